@@ -13,8 +13,11 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace benchtables {
 
@@ -36,24 +39,40 @@ struct FormsDatabase {
                     const std::function<void(db::TTable&, int)>& fill);
 };
 
-// The working directory in `folder` for the scope, with the preview's answer captured.
+// Where a benchmark's prints go: offscreen, the pages are captured (the preview's answer);
+// on a display (OnDisplay()), each print goes through the program's own preview window,
+// which shows its pages as they are laid out and is closed once the last one is there.
+class BenchOutput : public report::CaptureOutput {
+public:
+    std::optional<report::OutputChoice> Choose(const std::string& reportName) override;
+    void Run(const std::string& reportName, const report::OutputChoice& choice,
+             const report::LayOut& layOut) override;
+
+    // On a display, of the last print: when the preview showed its first page and when its
+    // last page was laid out, and how many pages it had.
+    std::optional<std::chrono::steady_clock::time_point> firstShown, laidOut;
+    std::size_t previewPages = 0;
+};
+
+// The working directory in `folder` for the scope, with the prints' output.
 struct InFolder {
     explicit InFolder(const fs::path& folder);
     ~InFolder();
     InFolder(const InFolder&) = delete;
     InFolder& operator=(const InFolder&) = delete;
     fs::path working;
-    report::CaptureOutput output;
+    BenchOutput output;
     report::ScopedOutput use{output};
 };
 
 // Runs `press` once per iteration; the counter `pages` holds the pages of the last
 // document made, `peak_mb` the peak memory, `first_page_ms` the mean time to the first
 // laid-out page (the preview opens there), and `press1_*` / `later_*` the first press
-// (cold) apart from the later ones, to the first page and to the whole print. With
-// FARM_BENCH_PAGES_DIR set, a digest of each page of the last document is written there
-// , to check that a change keeps the pages as they were.
-void MeasurePages(benchmark::State& state, const std::function<void()>& press,
-                  report::CaptureOutput& output);
+// (cold) apart from the later ones, to the first page and to the whole print (`whole_ms`
+// their mean). On a display the first page is the preview shown with it and the whole
+// print ends when the preview has its last page. With FARM_BENCH_PAGES_DIR set, a digest
+// of each page of the last captured document is written there, to check that a change
+// keeps the pages as they were.
+void MeasurePages(benchmark::State& state, const std::function<void()>& press, BenchOutput& output);
 
 } // namespace benchtables
