@@ -12,6 +12,11 @@ BlockCache::Block BlockCache::get(std::uint16_t number, std::size_t size, const 
             return {s.bytes, *s.bytes};
         }
     }
+    if (!readBefore(number)) {
+        Buffer bytes = spare(size);
+        read(*bytes);
+        return {bytes, *bytes};
+    }
     const std::size_t most = std::max<std::size_t>(8, kBudget / std::max<std::size_t>(size, 1));
     std::size_t slot;
     if (slots_.size() < most) {
@@ -43,10 +48,38 @@ BlockCache::Block BlockCache::get(std::uint16_t number, std::size_t size, const 
 }
 
 void BlockCache::clear() noexcept {
+    if (anySeen_) {
+        std::fill(seen_.begin(), seen_.end(), false);
+        anySeen_ = false;
+    }
     if (kept_ == 0)
         return;
     kept_ = 0;
     ++generation_;
+}
+
+bool BlockCache::readBefore(std::uint16_t number) {
+    if (number >= seen_.size())
+        seen_.resize(static_cast<std::size_t>(number) + 1, false);
+    const bool before = seen_[number];
+    seen_[number] = true;
+    anySeen_ = true;
+    return before;
+}
+
+BlockCache::Buffer BlockCache::spare(std::size_t size) {
+    // A reader usually holds the block it read last while asking for the next one: two
+    // buffers take turns, a few more serve readers holding several blocks.
+    constexpr std::size_t kSpares = 4;
+    for (Buffer& b : spares_)
+        if (b.use_count() == 1) {
+            b->resize(size);
+            return b;
+        }
+    auto fresh = std::make_shared<std::vector<std::uint8_t>>(size);
+    if (spares_.size() < kSpares)
+        spares_.push_back(fresh);
+    return fresh;
 }
 
 std::size_t BlockCache::victim() {

@@ -1,10 +1,13 @@
 #pragma once
 // The blocks of one chain that lookups read, kept between reads as shared buffers: a
 // lookup that comes back to a block (the next statement of a report, a join that meets
-// the same block again) neither reads nor copies it, and a block read for the first time
-// costs its one read, into the buffer of the block it pushes out when no reader holds
-// that any more. The owner drops every block whenever its pager has changed anything, so
-// a kept block is always what the pager would read.
+// the same block again) neither reads nor copies it. A block is kept from its second read
+// on: read for the first time, it goes into one of a few spare buffers that are used
+// again as soon as no reader holds them, so a lookup meeting many blocks once each (the
+// first query of a session, a join over a large table) touches no new memory for each.
+// A kept block's read goes into the buffer of the block it pushes out when no reader
+// holds that any more. The owner drops every block whenever its pager has changed
+// anything, so a kept block is always what the pager would read.
 
 #include <cstdint>
 #include <functional>
@@ -39,7 +42,7 @@ public:
     // Block `number` (`size` bytes), kept or read into a buffer with `read`. A block
     // stays valid for whoever holds it, whatever the cache does later.
     Block get(std::uint16_t number, std::size_t size, const Read& read);
-    // Forgets every block; the buffers stay for the next reads.
+    // Forgets every block, and which were read once; the buffers stay for the next reads.
     void clear() noexcept;
     std::size_t blocks() const { return kept_; }
 
@@ -50,8 +53,13 @@ private:
         std::uint16_t number = 0;
         bool referenced = false;
     };
+    using Buffer = std::shared_ptr<std::vector<std::uint8_t>>;
     bool live(const Slot& s) const { return s.generation == generation_; }
     std::size_t victim(); // a slot to reuse (second chance)
+    // Whether block `number` was read once since the last clear; marks it read.
+    bool readBefore(std::uint16_t number);
+    // A buffer of `size` bytes that no reader holds, for a block read once.
+    Buffer spare(std::size_t size);
 
     // Block number -> its slot + 1 (0: none); an entry counts while that slot is live and
     // holds that block, so that clear() need not touch it.
@@ -60,6 +68,9 @@ private:
     std::vector<Slot> slots_;
     std::size_t hand_ = 0;
     std::uint64_t generation_ = 1;
+    std::vector<bool> seen_; // by block number: read once since the last clear
+    bool anySeen_ = false;
+    std::vector<Buffer> spares_;
 };
 
 } // namespace db

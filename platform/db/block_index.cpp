@@ -4,6 +4,7 @@
 #include "platform/db/file_blocks.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace db {
 
@@ -21,19 +22,23 @@ std::vector<std::uint8_t> blocksOnFile(const Pager& pager, int file, const Table
     return pager.read(file, h.headerSize, static_cast<std::size_t>(available), CachePages::Pass);
 }
 
-// The entries of index block `number` of the `available` read into `blocks`; none when
-// the number is out of range or the block's count does not fit.
-std::optional<std::span<const std::uint8_t>> indexEntries(std::span<const std::uint8_t> blocks,
+// The entries of index block `number` of the `available` the index file holds, read into
+// `block` (one block's bytes, reused for every block); none when the number is out of
+// range or the block's count does not fit.
+std::optional<std::span<const std::uint8_t>> indexEntries(const Pager& pager, int index,
+                                                          std::vector<std::uint8_t>& block,
                                                           std::size_t number, std::size_t available,
                                                           const TableHeader& ih) {
     if (number == 0 || number > available)
         return std::nullopt;
     const auto blockSize = static_cast<std::size_t>(ih.blockSize());
-    const std::uint8_t* block = blocks.data() + (number - 1) * blockSize;
-    const std::size_t count = recordsInBlock(block, ih.recordSize);
+    block.resize(blockSize);
+    pager.read(index, ih.headerSize + (number - 1) * static_cast<std::uint64_t>(blockSize), block,
+               CachePages::Pass);
+    const std::size_t count = recordsInBlock(block.data(), ih.recordSize);
     if (count > static_cast<std::size_t>(ih.recordsPerBlock()))
         return std::nullopt;
-    return std::span(block + kBlockHeaderSize, count * ih.recordSize);
+    return std::span<const std::uint8_t>(block.data() + kBlockHeaderSize, count * ih.recordSize);
 }
 
 } // namespace
@@ -48,9 +53,10 @@ std::optional<ChainMap> readIndexedChain(const Pager& pager, int index, const Ta
     const auto blockSize = static_cast<std::uint64_t>(ih.blockSize());
     const std::size_t available = static_cast<std::size_t>(std::min<std::uint64_t>(
         ih.fileBlocks, indexSize > ih.headerSize ? (indexSize - ih.headerSize) / blockSize : 0));
-    const std::vector<std::uint8_t> blocks = pager.read(
-        index, ih.headerSize, available * static_cast<std::size_t>(blockSize), CachePages::Pass);
-    // Down from the root, level by level: every index block reached once.
+    // Down from the root, level by level: every index block reached once, each read into
+    // the same buffer (the blocks of a large table's index together are some hundred KiB
+    // of memory touched for the first time, where one block is a few pages).
+    std::vector<std::uint8_t> block;
     std::vector<bool> reached(available + 1, false);
     std::vector<std::uint16_t> level{ih.indexRoot};
     ChainMap map;
@@ -59,21 +65,27 @@ std::optional<ChainMap> readIndexedChain(const Pager& pager, int index, const Ta
     for (std::uint8_t depth = 1; depth <= ih.indexLevels; ++depth) {
         std::vector<std::uint16_t> below;
         for (const std::uint16_t number : level) {
-            const auto entries = indexEntries(blocks, number, available, ih);
+            const auto entries = indexEntries(pager, index, block, number, available, ih);
             if (!entries || reached[number])
                 return std::nullopt;
             reached[number] = true;
-            for (std::size_t at = 0; at < entries->size(); at += ih.recordSize) {
-                const std::uint8_t* entry = entries->data() + at;
+            const std::size_t count = entries->size() / ih.recordSize;
+            if (depth == ih.indexLevels && map.blocks.size() + count > h.fileBlocks)
+                return std::nullopt; // more leaves than blocks
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint8_t* entry = entries->data() + i * ih.recordSize;
                 const std::uint16_t child = readShortField(entry + keySize);
-                if (depth < ih.indexLevels) {
+                if (depth < ih.indexLevels)
                     below.push_back(child);
-                    continue;
-                }
-                if (map.blocks.size() == h.fileBlocks)
-                    return std::nullopt; // more leaves than blocks
-                map.blocks.push_back({child, readShortField(entry + keySize + 2)});
-                map.firstKeys.insert(map.firstKeys.end(), entry, entry + keySize);
+                else
+                    map.blocks.push_back({child, readShortField(entry + keySize + 2)});
+            }
+            if (depth == ih.indexLevels) { // the leaves' first keys, copied in one go
+                const std::size_t at = map.firstKeys.size();
+                map.firstKeys.resize(at + count * keySize);
+                for (std::size_t i = 0; i < count; ++i)
+                    std::memcpy(map.firstKeys.data() + at + i * keySize,
+                                entries->data() + i * ih.recordSize, keySize);
             }
         }
         level = std::move(below);

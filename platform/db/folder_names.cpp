@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <dirent.h>
+#include <memory>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -47,12 +49,17 @@ bool FolderNames::refresh() {
         return true;
     names_.clear();
     byFolded_.clear();
-    std::error_code ec;
-    for (fs::directory_iterator it(dir_.empty() ? fs::path(".") : dir_, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        names_.push_back(it->path().filename().string());
-        byFolded_[foldFileName(names_.back())].push_back(names_.back());
+    // Listed by readdir: a path object made for every name costs more than the listing.
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir_.empty() ? "." : dir_.c_str()),
+                                                      ::closedir);
+    while (const dirent* entry = listing ? ::readdir(listing.get()) : nullptr) {
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        byFolded_.emplace_back(foldFileName(name), names_.size());
+        names_.emplace_back(name);
     }
+    std::sort(byFolded_.begin(), byFolded_.end()); // ties stay in listing order
     // Kept only when the folder did not change while it was listed.
     stamp_ =
         !now.empty() && settledStamp(dir_) == now ? std::move(now) : std::vector<std::uint64_t>{};
@@ -77,12 +84,16 @@ fs::path findInFolder(FolderNames* folder, const fs::path& dir, const std::strin
 fs::path FolderNames::resolve(const std::string& name) {
     if (!refresh()) // changing now: asked of the folder itself
         return resolveCaseInsensitive(dir_, name);
-    const auto found = byFolded_.find(foldFileName(name));
-    if (found == byFolded_.end())
+    const std::string folded = foldFileName(name);
+    const auto first = std::lower_bound(byFolded_.begin(), byFolded_.end(), folded,
+                                        [](const std::pair<std::string, std::size_t>& a,
+                                           const std::string& b) { return a.first < b; });
+    if (first == byFolded_.end() || first->first != folded)
         return dir_ / name;
-    const auto& spellings = found->second;
-    const bool exact = std::find(spellings.begin(), spellings.end(), name) != spellings.end();
-    return dir_ / (exact ? name : spellings.front());
+    for (auto it = first; it != byFolded_.end() && it->first == folded; ++it)
+        if (names_[it->second] == name)
+            return dir_ / name;
+    return dir_ / names_[first->second];
 }
 
 } // namespace db

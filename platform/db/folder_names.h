@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct stat;
@@ -44,8 +44,9 @@ private:
     std::filesystem::path dir_;
     std::filesystem::path normal_; // dir_ as holds compares it
     std::vector<std::string> names_;
-    // Folded name (foldFileName) -> the names folding to it, in listing order.
-    std::unordered_map<std::string, std::vector<std::string>> byFolded_;
+    // Every name folded (foldFileName) with its place in names_, in folded order and,
+    // among names folding alike, in listing order.
+    std::vector<std::pair<std::string, std::size_t>> byFolded_;
     std::vector<std::uint64_t> stamp_; // of the listing kept; empty: none
 };
 
