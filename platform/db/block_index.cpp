@@ -22,24 +22,46 @@ std::vector<std::uint8_t> blocksOnFile(const Pager& pager, int file, const Table
     return pager.read(file, h.headerSize, static_cast<std::size_t>(available), CachePages::Pass);
 }
 
-// The entries of index block `number` of the `available` the index file holds, read into
-// `block` (one block's bytes, reused for every block); none when the number is out of
-// range or the block's count does not fit.
-std::optional<std::span<const std::uint8_t>> indexEntries(const Pager& pager, int index,
-                                                          std::vector<std::uint8_t>& block,
-                                                          std::size_t number, std::size_t available,
-                                                          const TableHeader& ih) {
-    if (number == 0 || number > available)
-        return std::nullopt;
-    const auto blockSize = static_cast<std::size_t>(ih.blockSize());
-    block.resize(blockSize);
-    pager.read(index, ih.headerSize + (number - 1) * static_cast<std::uint64_t>(blockSize), block,
-               CachePages::Pass);
-    const std::size_t count = recordsInBlock(block.data(), ih.recordSize);
-    if (count > static_cast<std::size_t>(ih.recordsPerBlock()))
-        return std::nullopt;
-    return std::span<const std::uint8_t>(block.data() + kBlockHeaderSize, count * ih.recordSize);
-}
+// The index blocks of one file read a few at a time: a level's blocks mostly follow one
+// another on the file, and one read of several costs less than a read of each, while the
+// window, reused, stays a few pages of memory.
+class IndexWindow {
+public:
+    IndexWindow(const Pager& pager, int index, const TableHeader& ih, std::size_t available)
+        : pager_(pager), index_(index), ih_(ih), available_(available),
+          blockSize_(static_cast<std::size_t>(ih.blockSize())),
+          span_(std::max<std::size_t>(1, kWindowBytes / blockSize_)) {}
+
+    // The entries of index block `number`; none when the number is out of range or the
+    // block's count does not fit.
+    std::optional<std::span<const std::uint8_t>> entries(std::size_t number) {
+        if (number == 0 || number > available_)
+            return std::nullopt;
+        if (number < first_ || number >= first_ + count_) {
+            first_ = number;
+            count_ = std::min(span_, available_ - number + 1);
+            bytes_.resize(count_ * blockSize_);
+            pager_.read(index_,
+                        ih_.headerSize + (number - 1) * static_cast<std::uint64_t>(blockSize_),
+                        bytes_, CachePages::Pass);
+        }
+        const std::uint8_t* block = bytes_.data() + (number - first_) * blockSize_;
+        const std::size_t count = recordsInBlock(block, ih_.recordSize);
+        if (count > static_cast<std::size_t>(ih_.recordsPerBlock()))
+            return std::nullopt;
+        return std::span<const std::uint8_t>(block + kBlockHeaderSize, count * ih_.recordSize);
+    }
+
+private:
+    static constexpr std::size_t kWindowBytes = 32 << 10;
+
+    const Pager& pager_;
+    int index_;
+    const TableHeader& ih_;
+    std::size_t available_, blockSize_, span_;
+    std::size_t first_ = 0, count_ = 0;
+    std::vector<std::uint8_t> bytes_;
+};
 
 } // namespace
 
@@ -53,52 +75,56 @@ std::optional<ChainMap> readIndexedChain(const Pager& pager, int index, const Ta
     const auto blockSize = static_cast<std::uint64_t>(ih.blockSize());
     const std::size_t available = static_cast<std::size_t>(std::min<std::uint64_t>(
         ih.fileBlocks, indexSize > ih.headerSize ? (indexSize - ih.headerSize) / blockSize : 0));
-    // Down from the root, level by level: every index block reached once, each read into
-    // the same buffer (the blocks of a large table's index together are some hundred KiB
-    // of memory touched for the first time, where one block is a few pages).
-    std::vector<std::uint8_t> block;
+    // Down from the root, level by level: every index block reached once, read through a
+    // window of a few blocks (the blocks of a large table's index together are some
+    // hundred KiB of memory touched for the first time, where a window is a few pages).
+    IndexWindow window(pager, index, ih, available);
     std::vector<bool> reached(available + 1, false);
     std::vector<std::uint16_t> level{ih.indexRoot};
     ChainMap map;
     map.blocks.reserve(h.fileBlocks); // no more leaves than the indexed file has blocks
     map.firstKeys.reserve(std::size_t{h.fileBlocks} * keySize);
+    const std::size_t entrySize = ih.recordSize;
     for (std::uint8_t depth = 1; depth <= ih.indexLevels; ++depth) {
+        const bool leaves = depth == ih.indexLevels;
         std::vector<std::uint16_t> below;
         for (const std::uint16_t number : level) {
-            const auto entries = indexEntries(pager, index, block, number, available, ih);
+            const auto entries = window.entries(number);
             if (!entries || reached[number])
                 return std::nullopt;
             reached[number] = true;
-            const std::size_t count = entries->size() / ih.recordSize;
-            if (depth == ih.indexLevels && map.blocks.size() + count > h.fileBlocks)
-                return std::nullopt; // more leaves than blocks
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::uint8_t* entry = entries->data() + i * ih.recordSize;
-                const std::uint16_t child = readShortField(entry + keySize);
-                if (depth < ih.indexLevels)
-                    below.push_back(child);
-                else
-                    map.blocks.push_back({child, readShortField(entry + keySize + 2)});
+            const std::size_t count = entries->size() / entrySize;
+            const std::uint8_t* entry = entries->data();
+            if (!leaves) {
+                for (std::size_t i = 0; i < count; ++i, entry += entrySize)
+                    below.push_back(readShortField(entry + keySize));
+                continue;
             }
-            if (depth == ih.indexLevels) { // the leaves' first keys, copied in one go
-                const std::size_t at = map.firstKeys.size();
-                map.firstKeys.resize(at + count * keySize);
-                for (std::size_t i = 0; i < count; ++i)
-                    std::memcpy(map.firstKeys.data() + at + i * keySize,
-                                entries->data() + i * ih.recordSize, keySize);
+            if (map.blocks.size() + count > h.fileBlocks)
+                return std::nullopt; // more leaves than blocks
+            const std::size_t at = map.firstKeys.size();
+            map.firstKeys.resize(at + count * keySize);
+            std::uint8_t* key = map.firstKeys.data() + at;
+            for (std::size_t i = 0; i < count; ++i, entry += entrySize, key += keySize) {
+                map.blocks.push_back(
+                    {readShortField(entry + keySize), readShortField(entry + keySize + 2)});
+                std::memcpy(key, entry, keySize);
             }
         }
         level = std::move(below);
     }
     // The leaves against the indexed file: blocks it holds, each once, with a count that
     // fits and counts that add up to its header's.
+    const auto dataBlockSize = static_cast<std::uint64_t>(h.blockSize());
+    const auto perBlock = static_cast<std::uint32_t>(std::max(h.recordsPerBlock(), 0));
+    const std::uint64_t recordBytes = h.recordSize;
     std::vector<bool> named(static_cast<std::size_t>(h.fileBlocks) + 1, false);
     std::uint64_t records = 0;
     for (const ChainBlock& b : map.blocks) {
-        const std::uint64_t end = blockOffset(h, b.number) + kBlockHeaderSize +
-                                  static_cast<std::uint64_t>(b.records) * h.recordSize;
+        const std::uint64_t end = h.headerSize + (b.number - 1ull) * dataBlockSize +
+                                  kBlockHeaderSize + b.records * recordBytes;
         if (b.number == 0 || b.number > h.fileBlocks || named[b.number] || b.records == 0 ||
-            b.records > h.recordsPerBlock() || end > size)
+            b.records > perBlock || end > size)
             return std::nullopt;
         named[b.number] = true;
         records += b.records;

@@ -701,8 +701,13 @@ void Pager::setCommitLock(TableLock* lock) {
 }
 
 int Pager::attach(const fs::path& path, bool mayCreate) {
+    // A file of the journal's own folder named by its absolute path (as the session names
+    // its tables) is named by its file name, without normalising the path.
     const fs::path relative =
-        fs::absolute(path).lexically_normal().lexically_relative(impl_->journalDir);
+        path.is_absolute() && path.has_filename() && path.parent_path() == impl_->journalDir &&
+                path.filename() != ".."
+            ? path.filename()
+            : fs::absolute(path).lexically_normal().lexically_relative(impl_->journalDir);
     if (!isContainedName(relative.string()))
         throw DbError(path, "is not in the folder of its journal");
     AttachedFile f;

@@ -7,12 +7,17 @@
 #include "platform/sys/text.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -26,13 +31,29 @@ public:
 };
 
 SharedTable::SharedTable(std::unique_ptr<TableFile> file, const EngineLog& log,
-                         const std::function<bool(const std::filesystem::path&)>& trusted,
+                         std::function<bool(const std::filesystem::path&)> trusted,
                          std::weak_ptr<SessionTransactionState> transaction,
-                         const std::vector<IndexDef>& ownIndexes)
-    : file_(std::move(file)), transaction_(std::move(transaction)) {
+                         std::vector<IndexDef> ownIndexes,
+                         std::function<void(SecondaryIndex&)> opened)
+    : file_(std::move(file)),
+      pending_(PendingIndexes{log, std::move(trusted), std::move(ownIndexes), std::move(opened)}),
+      transaction_(std::move(transaction)) {
     if (!file_->indexNotice().empty() && log)
         log(file_->indexNotice());
-    indexes_ = SecondaryIndex::openAll(*file_, log, trusted, ownIndexes);
+}
+
+// Kept pending when the opening fails, so that the next use tries again and no change is
+// made to the table while its indexes are not there to follow it.
+void SharedTable::openIndexes() const {
+    if (!pending_)
+        return;
+    auto opened = SecondaryIndex::openAll(*file_, pending_->log, pending_->trusted, pending_->own);
+    const auto tell = std::move(pending_->opened);
+    pending_.reset();
+    indexes_ = std::move(opened);
+    if (tell)
+        for (const auto& index : indexes_)
+            tell(*index);
 }
 
 void SharedTable::joinTransaction() {
@@ -52,19 +73,21 @@ void SharedTable::endTransaction(bool committed) {
 SharedTable::~SharedTable() = default;
 
 const SecondaryIndex* SharedTable::index(std::string_view name) const {
-    for (const auto& index : indexes_)
+    for (const auto& index : indexes())
         if (sys::equalsNoCase(index->definition().name, name))
             return index.get();
     return nullptr;
 }
 
 void SharedTable::addIndex(const IndexDef& def) {
+    openIndexes(); // before the change: they follow it
     joinTransaction();
     indexes_.push_back(SecondaryIndex::create(*file_, def));
     ++version_;
 }
 
 RecordPos SharedTable::insert(Record& record) {
+    openIndexes(); // before the change: they follow it
     joinTransaction();
     const RecordPos pos = file_->insert(record);
     ++version_;
@@ -72,6 +95,7 @@ RecordPos SharedTable::insert(Record& record) {
 }
 
 RecordPos SharedTable::update(RecordPos pos, const Record& record) {
+    openIndexes(); // before the change: they follow it
     joinTransaction();
     const RecordPos moved = file_->update(pos, record);
     ++version_;
@@ -79,12 +103,14 @@ RecordPos SharedTable::update(RecordPos pos, const Record& record) {
 }
 
 void SharedTable::remove(RecordPos pos) {
+    openIndexes(); // before the change: they follow it
     joinTransaction();
     file_->remove(pos);
     ++version_;
 }
 
 void SharedTable::empty() {
+    openIndexes(); // before the change: they follow it
     joinTransaction();
     file_->empty();
     ++version_;
@@ -93,6 +119,7 @@ void SharedTable::empty() {
 void SharedTable::addFields(const std::vector<FieldDef>& fields) {
     if (const auto state = transaction_.lock(); state && state->depth > 0)
         throw DbError(file_->path(), "a table's layout cannot change inside a save");
+    openIndexes();
     file_->addFields(fields);
     ++version_;
 }
@@ -153,22 +180,36 @@ struct Session::CheckedIndexes {
         const auto crc = crc32({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()});
         if (text.substr(end) != "end " + std::to_string(crc) + "\n")
             return;
-        std::istringstream lines(body.substr(9));
+        // Parsed in place: a line is "name<TAB>yName v v v v v v v v v".
         std::map<std::string, IndexStamp> read;
-        for (std::string line; std::getline(lines, line);) {
+        std::string_view rest = std::string_view(body).substr(9);
+        while (!rest.empty()) {
+            const std::size_t eol = rest.find('\n');
+            const std::string_view line = rest.substr(0, eol);
+            rest = eol == std::string_view::npos ? std::string_view() : rest.substr(eol + 1);
             const std::size_t tab = line.find('\t');
-            if (tab == std::string::npos)
+            if (tab == std::string_view::npos)
                 return;
-            std::istringstream fields(line.substr(tab + 1));
-            std::string yName;
+            std::string_view fields = line.substr(tab + 1);
+            const std::size_t space = fields.find(' ');
             IndexStamp stamp;
-            fields >> yName;
-            for (std::uint64_t v; fields >> v;)
+            stamp.yPath = dir / std::string(fields.substr(0, space));
+            fields = space == std::string_view::npos ? std::string_view() : fields.substr(space);
+            while (!fields.empty()) {
+                fields.remove_prefix(std::min(fields.find_first_not_of(' '), fields.size()));
+                if (fields.empty())
+                    break;
+                std::uint64_t v = 0;
+                const auto [stop, error] =
+                    std::from_chars(fields.data(), fields.data() + fields.size(), v);
+                if (error != std::errc())
+                    return;
                 stamp.files.push_back(v);
-            stamp.yPath = dir / yName;
+                fields.remove_prefix(static_cast<std::size_t>(stop - fields.data()));
+            }
             if (stamp.files.size() != 9)
                 return;
-            read[line.substr(0, tab)] = std::move(stamp);
+            read[std::string(line.substr(0, tab))] = std::move(stamp);
         }
         stamps = std::move(read);
     }
@@ -182,13 +223,16 @@ struct Session::CheckedIndexes {
         } catch (const DbError&) { // a cache: without it every index is checked again
         }
     }
-    bool trusts(const std::filesystem::path& dbPath, const std::filesystem::path& xPath) {
+    // `dbStamp` is the data file's part of the stamp (fileStamp), asked for only when the
+    // index is one of those known, and once for all the indexes of a table.
+    bool trusts(const std::function<const std::vector<std::uint64_t>&()>& dbStamp,
+                const std::filesystem::path& xPath) {
         load();
         const auto known = stamps.find(nameOf(xPath));
         if (known == stamps.end() || known->first.empty())
             return false;
         const std::filesystem::path yPath = xPath.parent_path() / known->second.yPath.filename();
-        const IndexStamp now = stampOf(dbPath, xPath, yPath);
+        const IndexStamp now = stampWith(dbStamp(), xPath, yPath);
         return !now.files.empty() && now.files == known->second.files;
     }
     void
@@ -200,9 +244,10 @@ struct Session::CheckedIndexes {
             return;
         load();
         bool changed = false;
+        const std::vector<std::uint64_t> dbStamp = fileStamp(dbPath);
         for (const auto& [xPath, yPath] : files) {
             const std::string name = nameOf(xPath);
-            IndexStamp stamp = stampOf(dbPath, xPath, yPath);
+            IndexStamp stamp = stampWith(dbStamp, xPath, yPath);
             if (name.empty() || stamp.files.empty())
                 continue;
             auto& kept = stamps[name];
@@ -218,21 +263,80 @@ struct Session::CheckedIndexes {
 
 namespace {
 
-std::optional<std::uint32_t> headerChecksum(const std::filesystem::path& path);
+// A file's status and the checksum of its header (its first headerSize bytes, as the
+// header's own size field gives them), from one open of the file; none when it cannot
+// be read.
+struct HeaderStamp {
+    struct stat st {};
+    std::uint32_t checksum = 0;
+};
+
+bool readFully(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got =
+            ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+std::optional<HeaderStamp> headerStamp(const std::filesystem::path& path) {
+    struct Descriptor {
+        int fd;
+        ~Descriptor() {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } const file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    const int fd = file.fd;
+    if (fd < 0)
+        return std::nullopt;
+    HeaderStamp out;
+    if (::fstat(fd, &out.st) != 0 || out.st.st_size < 4)
+        return std::nullopt;
+    const auto size = static_cast<std::uint64_t>(out.st.st_size);
+    // One read takes the whole header of every table and index file the program writes.
+    std::array<std::uint8_t, 4096> first{};
+    const std::size_t head = static_cast<std::size_t>(std::min<std::uint64_t>(size, first.size()));
+    if (!readFully(fd, 0, std::span(first).first(head)))
+        return std::nullopt;
+    const std::size_t headerSize =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, first[2] | (first[3] << 8)));
+    if (headerSize <= head) {
+        out.checksum = crc32(std::span(first).first(headerSize));
+        return out;
+    }
+    std::vector<std::uint8_t> header(headerSize);
+    if (!readFully(fd, 0, header))
+        return std::nullopt;
+    out.checksum = crc32(header);
+    return out;
+}
 
 // What shows any change of a data file, by this process or another: its settled stamp
 // (identity, size and times) and a checksum of its header (record and block counts).
 // Empty when the file cannot be read, or when it changed so lately that a change made
 // now could leave both times as they are (they move in clock ticks).
 std::vector<std::uint64_t> blockMapStamp(const std::filesystem::path& path) {
-    std::vector<std::uint64_t> stamp = settledStamp(path);
-    if (stamp.empty())
+    const auto read = headerStamp(path);
+    if (!read || !settled(read->st))
         return {};
-    const auto header = headerChecksum(path);
-    if (!header)
-        return {};
-    stamp.push_back(*header);
-    return stamp;
+    const struct stat& st = read->st;
+    const auto ns = [](const timespec& t) {
+        return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u +
+               static_cast<std::uint64_t>(t.tv_nsec);
+    };
+    return {static_cast<std::uint64_t>(st.st_dev),
+            static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            ns(st.st_mtim),
+            ns(st.st_ctim),
+            read->checksum};
 }
 
 } // namespace
@@ -260,7 +364,7 @@ struct Session::KeptBlockMaps {
     static Files of(const SharedTable& table) {
         Files out;
         keep(out, table.file().path(), table.file().blockMap());
-        for (const auto& index : table.indexes())
+        for (const auto& index : table.openedIndexes())
             keep(out, index->xPath(), index->chainMap());
         return out;
     }
@@ -328,12 +432,31 @@ std::shared_ptr<SharedTable> Session::open(std::string_view name) {
     if (auto map = vfs_ ? std::nullopt : blockMaps_->take(file->path()))
         file->adoptBlockMap(std::move(*map));
     const std::filesystem::path dbPath = file->path();
-    std::size_t trustedIndexes = 0;
-    const auto trusted = [&](const std::filesystem::path& xPath) {
-        const bool known = verified_->trusts(dbPath, xPath);
-        trustedIndexes += known ? 1 : 0;
+    // The indexes found agreeing by their stamps when they are opened (the data file's
+    // stamp taken once for all of them).
+    struct Trusting {
+        std::size_t known = 0;
+        std::optional<std::vector<std::uint64_t>> dbStamp;
+    };
+    const auto trusting = std::make_shared<Trusting>();
+    auto trusted = [checked = verified_, trusting, dbPath](const std::filesystem::path& xPath) {
+        const bool known = checked->trusts(
+            [&]() -> const std::vector<std::uint64_t>& {
+                if (!trusting->dbStamp)
+                    trusting->dbStamp = fileStamp(dbPath);
+                return *trusting->dbStamp;
+            },
+            xPath);
+        trusting->known += known ? 1 : 0;
         return known;
     };
+    std::function<void(SecondaryIndex&)> opened;
+    if (!vfs_)
+        opened = [maps = std::weak_ptr<KeptBlockMaps>(blockMaps_)](SecondaryIndex& index) {
+            if (const auto keeper = maps.lock())
+                if (auto map = keeper->take(index.xPath()))
+                    index.offerChainMap(std::move(*map));
+        };
     auto* table = new SharedTable(
         std::move(file),
         [this](const std::string& line) {
@@ -341,31 +464,30 @@ std::shared_ptr<SharedTable> Session::open(std::string_view name) {
             if (logListener_)
                 logListener_(line);
         },
-        trusted, transaction_,
-        indexCatalogue_ ? indexCatalogue_(dbPath.stem().string()) : std::vector<IndexDef>{});
-    if (!vfs_)
-        for (const auto& index : table->indexes())
-            if (auto map = blockMaps_->take(index->xPath()))
-                index->offerChainMap(std::move(*map));
+        std::move(trusted), transaction_,
+        indexCatalogue_ ? indexCatalogue_(dbPath.stem().string()) : std::vector<IndexDef>{},
+        std::move(opened));
     // When the last cursor lets the table go, its indexes agree with it: remember the
-    // files as they are then, unless every index was known agreeing at the open and the
-    // files have not changed since (their stamps are the ones kept).
+    // files as they are then, unless every index was known agreeing when opened and the
+    // files have not changed since the table was (their stamps are the ones kept). A table
+    // whose indexes were never opened was not changed: nothing to remember.
     std::weak_ptr<CheckedIndexes> memo = verified_;
     std::weak_ptr<KeptBlockMaps> maps = vfs_ ? nullptr : blockMaps_;
-    const bool allKnown = trustedIndexes == table->indexes().size();
     const std::uint64_t openedAt = table->file().pager().changeCount();
     std::shared_ptr<SharedTable> shared(
-        table, [memo, maps, dbPath, allKnown, openedAt](SharedTable* closing) {
+        table, [memo, maps, dbPath, trusting, openedAt](SharedTable* closing) {
+            const auto& indexes = closing->openedIndexes();
+            const bool allKnown = trusting->known == indexes.size();
             const bool asOpened = allKnown && closing->file().pager().changeCount() == openedAt;
             std::vector<std::pair<std::filesystem::path, std::filesystem::path>> files;
-            for (const auto& index : closing->indexes())
+            for (const auto& index : indexes)
                 files.emplace_back(index->xPath(), index->yPath());
             auto kept = maps.expired() ? KeptBlockMaps::Files{} : KeptBlockMaps::of(*closing);
             delete closing;
             if (auto keeper = maps.lock())
                 for (auto& [keptPath, map] : kept)
                     keeper->byPath[keptPath] = std::move(map);
-            if (auto verified = asOpened ? nullptr : memo.lock()) {
+            if (auto verified = asOpened || files.empty() ? nullptr : memo.lock()) {
                 try {
                     verified->remember(dbPath, files);
                 } catch (const std::exception&) { // a cache: the next open checks again
@@ -377,50 +499,41 @@ std::shared_ptr<SharedTable> Session::open(std::string_view name) {
     return shared;
 }
 
-namespace {
-
-// The header of a table or index file (its first headerSize bytes), read whole.
-std::optional<std::uint32_t> headerChecksum(const std::filesystem::path& path) {
-    auto file = io::File::openIfExists(path, O_RDONLY);
-    if (!file)
-        return std::nullopt;
-    const std::uint64_t size = file->size();
-    std::uint8_t fixed[4] = {};
-    if (size < sizeof fixed)
-        return std::nullopt;
-    file->readExact(0, fixed);
-    const std::uint64_t headerSize =
-        std::min<std::uint64_t>(size, static_cast<std::uint64_t>(fixed[2] | (fixed[3] << 8)));
-    std::vector<std::uint8_t> header(static_cast<std::size_t>(headerSize));
-    file->readExact(0, header);
-    return crc32(header);
+std::vector<std::uint64_t> Session::fileStamp(const std::filesystem::path& path) {
+    const auto read = headerStamp(path);
+    if (!read)
+        return {};
+    // The modification time as the file clock counts it (as last_write_time gives it):
+    // the stamps kept in the folder's check file hold it so.
+    using namespace std::chrono;
+    const system_clock::time_point modified(duration_cast<system_clock::duration>(
+        seconds(read->st.st_mtim.tv_sec) + nanoseconds(read->st.st_mtim.tv_nsec)));
+    return {static_cast<std::uint64_t>(read->st.st_size),
+            static_cast<std::uint64_t>(file_clock::from_sys(modified).time_since_epoch().count()),
+            read->checksum};
 }
 
-} // namespace
+Session::IndexStamp Session::stampWith(const std::vector<std::uint64_t>& dbStamp,
+                                       const std::filesystem::path& xPath,
+                                       const std::filesystem::path& yPath) {
+    IndexStamp stamp;
+    stamp.yPath = yPath;
+    if (dbStamp.empty())
+        return stamp;
+    stamp.files = dbStamp;
+    for (const auto& file : {xPath, yPath}) {
+        const std::vector<std::uint64_t> part = fileStamp(file);
+        if (part.empty())
+            return {};
+        stamp.files.insert(stamp.files.end(), part.begin(), part.end());
+    }
+    return stamp;
+}
 
 Session::IndexStamp Session::stampOf(const std::filesystem::path& dbPath,
                                      const std::filesystem::path& xPath,
                                      const std::filesystem::path& yPath) {
-    IndexStamp stamp;
-    stamp.yPath = yPath;
-    for (const auto& file : {dbPath, xPath, yPath}) {
-        std::error_code error;
-        const auto size = std::filesystem::file_size(file, error);
-        const auto time = std::filesystem::last_write_time(file, error);
-        if (error)
-            return {};
-        std::optional<std::uint32_t> header;
-        try {
-            header = headerChecksum(file);
-        } catch (const std::exception&) {
-        }
-        if (!header)
-            return {};
-        stamp.files.push_back(size);
-        stamp.files.push_back(static_cast<std::uint64_t>(time.time_since_epoch().count()));
-        stamp.files.push_back(*header);
-    }
-    return stamp;
+    return stampWith(fileStamp(dbPath), xPath, yPath);
 }
 
 std::shared_ptr<const TableFile> Session::layout(std::string_view name) {

@@ -31,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,10 +46,14 @@ class SharedTable : public std::enable_shared_from_this<SharedTable> {
 public:
     // `trusted`: as SecondaryIndex::openAll takes it. `transaction`: the session's
     // transaction, which the table joins at its first change while one is open.
+    // `opened`: told of each secondary index when the indexes are opened. They are opened
+    // at their first use (a lookup through one, an order by one) or before the first
+    // change: a statement that reads a table by its key alone never reads their files.
     SharedTable(std::unique_ptr<TableFile> file, const EngineLog& log,
-                const std::function<bool(const std::filesystem::path&)>& trusted = {},
+                std::function<bool(const std::filesystem::path&)> trusted = {},
                 std::weak_ptr<SessionTransactionState> transaction = {},
-                const std::vector<IndexDef>& ownIndexes = {});
+                std::vector<IndexDef> ownIndexes = {},
+                std::function<void(SecondaryIndex&)> opened = {});
     ~SharedTable();
     SharedTable(const SharedTable&) = delete;
     SharedTable& operator=(const SharedTable&) = delete;
@@ -59,7 +64,12 @@ public:
 
     // The named secondary index (names compare ignoring case), or null.
     const SecondaryIndex* index(std::string_view name) const;
-    const std::vector<std::unique_ptr<SecondaryIndex>>& indexes() const { return indexes_; }
+    const std::vector<std::unique_ptr<SecondaryIndex>>& indexes() const {
+        openIndexes();
+        return indexes_;
+    }
+    // The secondary indexes opened so far: none when nothing used them.
+    const std::vector<std::unique_ptr<SecondaryIndex>>& openedIndexes() const { return indexes_; }
     // Creates a named index over the table's rows.
     void addIndex(const IndexDef& def);
 
@@ -75,9 +85,19 @@ public:
 
 private:
     void joinTransaction();
+    void openIndexes() const;
+
+    // What opening the secondary indexes needs, until they are opened.
+    struct PendingIndexes {
+        EngineLog log;
+        std::function<bool(const std::filesystem::path&)> trusted;
+        std::vector<IndexDef> own;
+        std::function<void(SecondaryIndex&)> opened;
+    };
 
     std::unique_ptr<TableFile> file_; // declared first: the indexes observe it
-    std::vector<std::unique_ptr<SecondaryIndex>> indexes_;
+    mutable std::optional<PendingIndexes> pending_;
+    mutable std::vector<std::unique_ptr<SecondaryIndex>> indexes_;
     std::uint64_t version_ = 1;
     std::weak_ptr<SessionTransactionState> transaction_;
 };
@@ -162,6 +182,13 @@ public:
     static IndexStamp stampOf(const std::filesystem::path& dbPath,
                               const std::filesystem::path& xPath,
                               const std::filesystem::path& yPath);
+    // One file's part of a stamp: its size, time and header checksum, from one open of
+    // it; empty when it cannot be read.
+    static std::vector<std::uint64_t> fileStamp(const std::filesystem::path& path);
+    // The stamp of an index whose data file's part is `dbStamp`.
+    static IndexStamp stampWith(const std::vector<std::uint64_t>& dbStamp,
+                                const std::filesystem::path& xPath,
+                                const std::filesystem::path& yPath);
 
 private:
     std::filesystem::path directory_;

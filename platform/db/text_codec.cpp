@@ -207,7 +207,10 @@ void TextCodec::buildTables() {
         return;
     toUtf8_[0].length = 1; // NUL stays NUL
     fromUnicode_.push_back({0, 0});
-    std::stable_sort(fromUnicode_.begin(), fromUnicode_.end());
+    // By code point, and the lower byte first for one code point (as the bytes came).
+    std::sort(fromUnicode_.begin(), fromUnicode_.end(), [](const Reverse& a, const Reverse& b) {
+        return a.codePoint != b.codePoint ? a.codePoint < b.codePoint : a.byte < b.byte;
+    });
     // Two bytes for one character: the first one encodes it.
     fromUnicode_.erase(
         std::unique(fromUnicode_.begin(), fromUnicode_.end(),

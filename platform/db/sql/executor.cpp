@@ -790,9 +790,10 @@ private:
         const TableFile& file = *t.file;
         const bool primary = file.keyed() && field == 0;
         const SecondaryIndex* index = nullptr;
-        for (const auto& candidate : t.shared->indexes())
-            if (!primary && !index && candidate->fieldNumbers().front() == field)
-                index = candidate.get();
+        if (!primary) // a key lookup leaves the secondary indexes unopened
+            for (const auto& candidate : t.shared->indexes())
+                if (!index && candidate->fieldNumbers().front() == field)
+                    index = candidate.get();
         const FieldType type = file.fields()[static_cast<std::size_t>(field)].type;
         if ((!primary && !index) || !std::all_of(values.begin(), values.end(), [&](const Value& v) {
                 return fitsField(type, v);

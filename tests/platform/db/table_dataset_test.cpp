@@ -516,7 +516,7 @@ TEST(TableCursor, ADetailOutlivesItsMaster) {
     EXPECT_EQ(detail.RecordCount(), 1); // narrowed as it was until relinked
 }
 
-// An index is checked against its table when the session first opens the table; reopened
+// An index is checked against its table when the session first opens it; reopened
 // unchanged, it is taken as it is; changed by anything else meanwhile, it is checked again.
 TEST(TableCursor, IndexesAreCheckedAgainOnlyWhenTheirFilesChanged) {
     Session session;
@@ -542,13 +542,15 @@ TEST(TableCursor, IndexesAreCheckedAgainOnlyWhenTheirFilesChanged) {
     // The same size and time as the session left them: not read again.
     const auto time = damage('\x7f');
     std::filesystem::last_write_time(xPath, time);
-    session.open("parcellak").reset();
+    session.open("parcellak")->indexes();
     EXPECT_TRUE(session.log().empty());
 
     // A later change by another program: checked, found wrong, rebuilt.
     damage('\x7e');
     std::filesystem::last_write_time(xPath, time + std::chrono::seconds(5));
     auto shared = session.open("parcellak");
+    EXPECT_TRUE(session.log().empty()); // the indexes are opened at their first use
+    shared->indexes();
     ASSERT_EQ(session.log().size(), 1u);
     EXPECT_EQ(shared->index("AgazatInd")->verify(), "");
 }
@@ -582,17 +584,17 @@ TEST(TableCursor, TheNextSessionChecksAnIndexOnlyWhenTheHeadersChanged) {
     {
         damageInPlace('\x7f');
         Session second; // trusts what the first left: the damage goes unseen
-        second.open("parcellak").reset();
+        second.open("parcellak")->indexes();
         EXPECT_TRUE(second.log().empty());
         damageInPlace('\x7e');
         Session third;
-        third.open("parcellak").reset();
+        third.open("parcellak")->indexes();
         EXPECT_TRUE(third.log().empty());
     }
     {
         std::ofstream(Session::kIndexCheckFile, std::ios::app) << "x"; // its checksum fails
         Session fourth;
-        auto shared = fourth.open("parcellak");
+        fourth.open("parcellak")->indexes();
         ASSERT_EQ(fourth.log().size(), 1u);
         EXPECT_NE(fourth.log()[0].find("rebuilt"), std::string::npos) << fourth.log()[0];
     }
@@ -617,6 +619,7 @@ TEST(TableCursor, TheNextSessionChecksAnIndexOnlyWhenTheHeadersChanged) {
     std::filesystem::last_write_time(dbPath, timeNow);
     Session sixth;
     auto shared = sixth.open("parcellak");
+    shared->indexes();
     ASSERT_EQ(sixth.log().size(), 1u);
     EXPECT_NE(sixth.log()[0].find("rebuilt"), std::string::npos) << sixth.log()[0];
     EXPECT_EQ(shared->index("AgazatInd")->verify(), "");
