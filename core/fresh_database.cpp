@@ -7,6 +7,7 @@
 #include "core/catalogue.h"
 #include "core/operation_types.h"
 #include "platform/db/file_io.h"
+#include "platform/db/folder_names.h"
 #include "platform/db/session.h"
 #include "platform/db/table.h"
 #include "platform/sys/text.h"
@@ -140,6 +141,7 @@ constexpr const char* kMadeMark = "elkeszult";
 bool MovedAlong(const fs::path& file) {
     const std::string name = file.filename().string();
     return name != kMadeMark && name != db::Session::kIndexCheckFile &&
+           name != db::FolderNames::kListingFile &&
            !sys::equalsNoCase(file.extension().string(), ".jnl");
 }
 

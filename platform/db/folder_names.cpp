@@ -1,12 +1,16 @@
 #include "platform/db/folder_names.h"
 
+#include "platform/db/journal.h"
 #include "platform/db/table_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -49,21 +53,143 @@ bool FolderNames::refresh() {
         return true;
     names_.clear();
     byFolded_.clear();
+    if (!now.empty() && keep_ && takeKept(now)) {
+        stamp_ = std::move(now);
+        return true;
+    }
     // Listed by readdir: a path object made for every name costs more than the listing.
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir_.empty() ? "." : dir_.c_str()),
                                                       ::closedir);
     while (const dirent* entry = listing ? ::readdir(listing.get()) : nullptr) {
         const std::string_view name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        byFolded_.emplace_back(foldFileName(name), names_.size());
-        names_.emplace_back(name);
+        if (name != "." && name != "..")
+            names_.emplace_back(name);
     }
-    std::sort(byFolded_.begin(), byFolded_.end()); // ties stay in listing order
+    sortFolded();
     // Kept only when the folder did not change while it was listed.
     stamp_ =
         !now.empty() && settledStamp(dir_) == now ? std::move(now) : std::vector<std::uint64_t>{};
+    if (!stamp_.empty() && keep_ && listing)
+        keep();
     return !stamp_.empty();
+}
+
+void FolderNames::sortFolded() {
+    byFolded_.clear();
+    byFolded_.reserve(names_.size());
+    for (std::size_t i = 0; i < names_.size(); ++i)
+        byFolded_.emplace_back(foldFileName(names_[i]), i);
+    std::sort(byFolded_.begin(), byFolded_.end()); // ties stay in listing order
+}
+
+namespace {
+
+constexpr std::string_view kListingMagic = "FARMDIR1\n";
+
+// The listing file's text: the magic, the folder's stamp, a name a line, and the
+// checksum of all that.
+std::string listingText(const std::vector<std::uint64_t>& stamp,
+                        const std::vector<std::string>& names) {
+    std::string body(kListingMagic);
+    for (std::size_t i = 0; i < stamp.size(); ++i)
+        body += (i ? " " : "") + std::to_string(stamp[i]);
+    body += '\n';
+    for (const std::string& name : names)
+        body += name + '\n';
+    const auto crc = crc32({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()});
+    return body + "end " + std::to_string(crc) + "\n";
+}
+
+} // namespace
+
+// The names kept under the folder's stamp `now`; false (nothing taken) for a file that
+// is missing, damaged or kept under another stamp.
+bool FolderNames::takeKept(const std::vector<std::uint64_t>& now) {
+    const fs::path path = dir_ / kListingFile;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::string text;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < (4 << 20)) {
+        text.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t got =
+                ::pread(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+            if (got <= 0)
+                break;
+            done += static_cast<std::size_t>(got);
+        }
+        text.resize(done);
+    }
+    ::close(fd);
+    const std::size_t end = text.rfind("end ");
+    if (end == std::string::npos || !text.starts_with(kListingMagic))
+        return false;
+    const std::string_view body = std::string_view(text).substr(0, end);
+    const auto crc = crc32({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()});
+    if (text.substr(end) != "end " + std::to_string(crc) + "\n")
+        return false;
+    std::string_view rest = body.substr(kListingMagic.size());
+    const std::size_t eol = rest.find('\n');
+    std::vector<std::uint64_t> stamp;
+    for (std::string_view line = rest.substr(0, eol); !line.empty();) {
+        std::uint64_t v = 0;
+        const auto [stop, error] = std::from_chars(line.data(), line.data() + line.size(), v);
+        if (error != std::errc())
+            return false;
+        stamp.push_back(v);
+        line.remove_prefix(static_cast<std::size_t>(stop - line.data()));
+        if (!line.empty() && line.front() == ' ')
+            line.remove_prefix(1);
+    }
+    if (stamp != now || eol == std::string_view::npos)
+        return false;
+    std::vector<std::string> names;
+    for (rest.remove_prefix(eol + 1); !rest.empty();) {
+        const std::size_t next = rest.find('\n');
+        if (next == std::string_view::npos)
+            return false;
+        names.emplace_back(rest.substr(0, next));
+        rest.remove_prefix(next + 1);
+    }
+    names_ = std::move(names);
+    sortFolded();
+    return true;
+}
+
+// Written in place over the file there (a file made would change the folder), in one
+// write; a name that cannot stand on a line of its own is not kept at all.
+void FolderNames::keep() {
+    const bool there = std::find(names_.begin(), names_.end(), kListingFile) != names_.end();
+    if (!there) {
+        makeListingFile_ = true;
+        return;
+    }
+    if (std::any_of(names_.begin(), names_.end(), [](const std::string& name) {
+            return name.empty() || name.find('\n') != std::string::npos;
+        }))
+        return;
+    const std::string text = listingText(stamp_, names_);
+    const int fd = ::open((dir_ / kListingFile).c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()) ||
+        ::ftruncate(fd, static_cast<off_t>(text.size())) != 0) {
+        // Nothing to undo: a text cut short, or followed by the end of an older and
+        // longer one, fails its checksum and the next process lists the folder.
+    }
+    ::close(fd);
+}
+
+FolderNames::~FolderNames() {
+    if (makeListingFile_) { // the folder changes now: the next listing is kept in it
+        const int fd =
+            ::open((dir_ / kListingFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            ::close(fd);
+    }
 }
 
 const std::vector<std::string>& FolderNames::names() {
@@ -71,7 +197,20 @@ const std::vector<std::string>& FolderNames::names() {
     return names_;
 }
 
-FolderNames::FolderNames(fs::path dir) : dir_(std::move(dir)), normal_(normalFolder(dir_)) {}
+std::vector<std::string> FolderNames::startingWith(std::string_view prefix) {
+    refresh();
+    const std::string folded = foldFileName(prefix);
+    std::vector<std::string> out;
+    for (auto it = std::lower_bound(byFolded_.begin(), byFolded_.end(), folded,
+                                    [](const std::pair<std::string, std::size_t>&a,
+                                       const std::string&b) { return a.first < b; });
+         it != byFolded_.end() && it->first.starts_with(folded); ++it)
+        out.push_back(names_[it->second]);
+    return out;
+}
+
+FolderNames::FolderNames(fs::path dir, bool keep)
+    : dir_(std::move(dir)), normal_(normalFolder(dir_)), keep_(keep) {}
 
 bool FolderNames::holds(const fs::path& dir) const {
     return dir.native() == dir_.native() || normalFolder(dir) == normal_;

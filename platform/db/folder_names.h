@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,19 +28,34 @@ std::vector<std::uint64_t> settledStamp(const std::filesystem::path& path);
 
 class FolderNames {
 public:
-    explicit FolderNames(std::filesystem::path dir);
+    // The file of the folder in which a listing is kept for the processes that come
+    // after: taken instead of listing the folder while the folder's stamp is the one it
+    // was listed under. Written in place, so that keeping it does not change the folder;
+    // made (empty) when the folder names are let go, should it be missing.
+    static constexpr const char* kListingFile = "folder.listing";
+
+    // `keep`: whether the listing is kept in (and taken from) kListingFile.
+    explicit FolderNames(std::filesystem::path dir, bool keep = false);
+    ~FolderNames();
+    FolderNames(const FolderNames&) = delete;
+    FolderNames& operator=(const FolderNames&) = delete;
 
     const std::filesystem::path& dir() const { return dir_; }
     // Whether `dir` names this folder ("a/b" and "a/b/" do).
     bool holds(const std::filesystem::path& dir) const;
     // Every name in the folder, as spelled on disk.
     const std::vector<std::string>& names();
+    // The names (as spelled on disk) that begin with `prefix` in any letter case.
+    std::vector<std::string> startingWith(std::string_view prefix);
     // The file `name` spelled as on disk in any letter case; dir/name when there is none
     // (as resolveCaseInsensitive).
     std::filesystem::path resolve(const std::string& name);
 
 private:
     bool refresh(); // lists the folder unless the kept listing is current; whether it is now
+    bool takeKept(const std::vector<std::uint64_t>& now); // from kListingFile
+    void keep();                                          // into kListingFile
+    void sortFolded();
 
     std::filesystem::path dir_;
     std::filesystem::path normal_; // dir_ as holds compares it
@@ -48,6 +64,8 @@ private:
     // among names folding alike, in listing order.
     std::vector<std::pair<std::string, std::size_t>> byFolded_;
     std::vector<std::uint64_t> stamp_; // of the listing kept; empty: none
+    bool keep_ = false;
+    bool makeListingFile_ = false; // kListingFile was missing from a settled listing
 };
 
 // `name` in `dir` as resolveCaseInsensitive finds it, through `folder` when it holds `dir`.

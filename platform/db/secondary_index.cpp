@@ -86,7 +86,7 @@ std::vector<fs::path> indexFilesOf(const TableFile& table) {
     FolderNames listed(dir);
     FolderNames& folder = table.folder() && table.folder()->holds(dir) ? *table.folder() : listed;
     std::vector<std::string> candidates;
-    for (const std::string& name : folder.names()) {
+    for (const std::string& name : folder.startingWith(stem + ".")) {
         const std::size_t dot = name.rfind('.');
         if (dot != std::string::npos && isIndexExtension(name.substr(dot)) &&
             sameFileName(std::string_view(name).substr(0, dot), stem))

@@ -140,6 +140,10 @@ struct Session::CheckedIndexes {
     std::filesystem::path file() const { return dir / kIndexCheckFile; }
     // The index's name in the folder; "" for one elsewhere (not kept in the file).
     std::string nameOf(const std::filesystem::path& path) const {
+        if (path.has_filename() && path.parent_path() == dir) { // as the session names them
+            const std::string name = path.filename().string();
+            return name == "." || name == ".." ? std::string() : name;
+        }
         const auto relative = std::filesystem::absolute(path).lexically_normal().lexically_relative(
             std::filesystem::absolute(dir).lexically_normal());
         const std::string name = relative.string();
@@ -389,7 +393,7 @@ Session::Session(std::filesystem::path directory, Durability durability, io::Vfs
     : directory_(std::move(directory)), durability_(durability), vfs_(vfs),
       transaction_(std::make_shared<SessionTransactionState>()),
       verified_(std::make_shared<CheckedIndexes>()), blockMaps_(std::make_shared<KeptBlockMaps>()),
-      folder_(std::make_shared<FolderNames>(directory_)) {
+      folder_(std::make_shared<FolderNames>(directory_, vfs == nullptr)) {
     verified_->dir = directory_;
     if (vfs_)
         verified_->vfs = vfs_;

@@ -207,15 +207,6 @@ void TextCodec::buildTables() {
         return;
     toUtf8_[0].length = 1; // NUL stays NUL
     fromUnicode_.push_back({0, 0});
-    // By code point, and the lower byte first for one code point (as the bytes came).
-    std::sort(fromUnicode_.begin(), fromUnicode_.end(), [](const Reverse& a, const Reverse& b) {
-        return a.codePoint != b.codePoint ? a.codePoint < b.codePoint : a.byte < b.byte;
-    });
-    // Two bytes for one character: the first one encodes it.
-    fromUnicode_.erase(
-        std::unique(fromUnicode_.begin(), fromUnicode_.end(),
-                    [](const Reverse& a, const Reverse& b) { return a.codePoint == b.codePoint; }),
-        fromUnicode_.end());
     singleByte_ = true;
     asciiSame_ = true;
     for (int b = 1; b < 128; ++b) {
@@ -228,6 +219,21 @@ void TextCodec::buildTables() {
 #if defined(__SSE2__) && defined(__cpp_lib_string_resize_and_overwrite)
     wideFields_ = asciiSame_;
 #endif
+}
+
+const std::vector<TextCodec::Reverse>& TextCodec::reverse() const {
+    std::call_once(reverseSorted_, [this] {
+        // By code point, and for one code point the lower byte first, which encodes it.
+        std::sort(fromUnicode_.begin(), fromUnicode_.end(), [](const Reverse& a, const Reverse& b) {
+            return a.codePoint != b.codePoint ? a.codePoint < b.codePoint : a.byte < b.byte;
+        });
+        fromUnicode_.erase(std::unique(fromUnicode_.begin(), fromUnicode_.end(),
+                                       [](const Reverse& a, const Reverse& b) {
+                                           return a.codePoint == b.codePoint;
+                                       }),
+                           fromUnicode_.end());
+    });
+    return fromUnicode_;
 }
 
 void TextCodec::throwUnknown() const {
@@ -315,8 +321,13 @@ std::string TextCodec::encode(std::string_view utf8, std::size_t maxBytes) const
         if (!nextCodePoint(utf8, pos, cp))
             throw sys::EncodingError("the text is not valid UTF-8 at byte " +
                                      std::to_string(start));
-        const auto it = std::lower_bound(fromUnicode_.begin(), fromUnicode_.end(), Reverse{cp, 0});
-        if (it == fromUnicode_.end() || it->codePoint != cp)
+        if (cp < 0x80 && asciiSame_) { // the byte of the same value (0 stays 0)
+            out.push_back(static_cast<char>(cp));
+            continue;
+        }
+        const std::vector<Reverse>& sorted = reverse();
+        const auto it = std::lower_bound(sorted.begin(), sorted.end(), Reverse{cp, 0});
+        if (it == sorted.end() || it->codePoint != cp)
             throw sys::EncodingError(
                 "the character \"" + std::string(utf8.substr(start, pos - start)) +
                 "\" cannot be stored in code page " + std::to_string(codePage_));

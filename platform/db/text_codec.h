@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -161,6 +162,7 @@ private:
     bool decodeFieldRest(std::span<const std::uint8_t> field, std::size_t plain,
                          std::string& out) const;
     void buildTables();
+    const std::vector<Reverse>& reverse() const;
     [[noreturn]] void throwUnknown() const;
 
     int codePage_;
@@ -170,7 +172,10 @@ private:
     bool wideFields_ = false;
     std::size_t longestChar_ = 1; // the most UTF-8 bytes one byte of the code page takes
     std::array<Utf8Char, 256> toUtf8_{};
-    std::vector<Reverse> fromUnicode_; // sorted by code point
+    // Every byte's character, sorted by code point at the first encoding of a character
+    // past ASCII (most texts a program encodes are codes and numbers).
+    mutable std::vector<Reverse> fromUnicode_;
+    mutable std::once_flag reverseSorted_;
 };
 
 } // namespace db

@@ -14,6 +14,7 @@
 #include <map>
 #include <numeric>
 #include <random>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -191,6 +192,38 @@ TEST(TableFile, AFolderListingIsListedAgainWhenTheFolderChanges) {
     EXPECT_EQ(folder.resolve("elso.db"), dir / "elso.db");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"Masik.PX"});
     EXPECT_EQ(db::findInFolder(&folder, dir / "", "MASIK.px"), dir / "Masik.PX");
+}
+
+// The listing kept in the folder for the next process is taken only while the folder is
+// as it was listed: a file made or removed since is seen.
+TEST(TableFile, AKeptFolderListingIsTakenOnlyWhileTheFolderIsAsListed) {
+    const fs::path dir = fs::current_path() / "mappa";
+    fs::create_directory(dir);
+    std::ofstream(dir / "ELSO.DB") << "x";
+    const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
+    const auto resolved = [&](const std::string& name) {
+        return db::FolderNames(dir, true).resolve(name);
+    };
+    const auto kept = [&] {
+        std::ostringstream text;
+        text << std::ifstream(dir / db::FolderNames::kListingFile).rdbuf();
+        return text.str();
+    };
+    settle();
+    EXPECT_EQ(resolved("elso.db"), dir / "ELSO.DB"); // the file to keep it in is made
+    ASSERT_EQ(kept(), "");
+    settle();
+    EXPECT_EQ(resolved("elso.db"), dir / "ELSO.DB"); // listed and kept
+    EXPECT_NE(kept().find("\nELSO.DB\n"), std::string::npos) << kept();
+    EXPECT_EQ(resolved("Elso.Db"), dir / "ELSO.DB"); // taken
+    std::ofstream(dir / "Masik.PX") << "x";
+    EXPECT_EQ(resolved("masik.px"), dir / "Masik.PX"); // not settled: asked of the folder
+    settle();
+    EXPECT_EQ(resolved("masik.px"), dir / "Masik.PX");
+    fs::remove(dir / "ELSO.DB");
+    settle();
+    EXPECT_EQ(resolved("elso.db"), dir / "elso.db");
+    EXPECT_EQ(kept().find("ELSO.DB"), std::string::npos) << kept();
 }
 
 // A table changed through the open table scans the chain it keeps, reading the blocks
