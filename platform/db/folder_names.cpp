@@ -79,7 +79,8 @@ void FolderNames::sortFolded() {
     byFolded_.reserve(names_.size());
     for (std::size_t i = 0; i < names_.size(); ++i)
         byFolded_.emplace_back(foldFileName(names_[i]), i);
-    std::sort(byFolded_.begin(), byFolded_.end()); // ties stay in listing order
+    if (!std::is_sorted(byFolded_.begin(), byFolded_.end())) // a kept listing is in order
+        std::sort(byFolded_.begin(), byFolded_.end());       // ties stay in listing order
 }
 
 namespace {
@@ -171,7 +172,12 @@ void FolderNames::keep() {
             return name.empty() || name.find('\n') != std::string::npos;
         }))
         return;
-    const std::string text = listingText(stamp_, names_);
+    // In folded order, so that the process taking it need not sort it again.
+    std::vector<std::string> ordered;
+    ordered.reserve(byFolded_.size());
+    for (const auto& [folded, at] : byFolded_)
+        ordered.push_back(names_[at]);
+    const std::string text = listingText(stamp_, ordered);
     const int fd = ::open((dir_ / kListingFile).c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return;
