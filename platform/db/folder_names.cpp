@@ -1,5 +1,7 @@
 #include "platform/db/folder_names.h"
 
+#include "platform/db/error.h"
+#include "platform/db/file_io.h"
 #include "platform/db/journal.h"
 #include "platform/db/table_file.h"
 
@@ -10,7 +12,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -40,7 +41,12 @@ bool settled(const struct stat& st) {
 
 std::vector<std::uint64_t> settledStamp(const fs::path& path) {
     struct stat st {};
-    if (::stat(path.empty() ? "." : path.c_str(), &st) != 0 || !settled(st))
+    return ::stat(path.empty() ? "." : path.c_str(), &st) == 0 ? settledStamp(st)
+                                                               : std::vector<std::uint64_t>{};
+}
+
+std::vector<std::uint64_t> settledStamp(const struct stat& st) {
+    if (!settled(st))
         return {};
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
             static_cast<std::uint64_t>(st.st_size), nanoseconds(st.st_mtim),
@@ -88,7 +94,7 @@ namespace {
 constexpr std::string_view kListingMagic = "FARMDIR1\n";
 
 // The listing file's text: the magic, the folder's stamp, a name a line, and the
-// checksum of all that.
+// checksum line.
 std::string listingText(const std::vector<std::uint64_t>& stamp,
                         const std::vector<std::string>& names) {
     std::string body(kListingMagic);
@@ -97,8 +103,7 @@ std::string listingText(const std::vector<std::uint64_t>& stamp,
     body += '\n';
     for (const std::string& name : names)
         body += name + '\n';
-    const auto crc = crc32({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()});
-    return body + "end " + std::to_string(crc) + "\n";
+    return withChecksumLine(body);
 }
 
 } // namespace
@@ -106,33 +111,19 @@ std::string listingText(const std::vector<std::uint64_t>& stamp,
 // The names kept under the folder's stamp `now`; false (nothing taken) for a file that
 // is missing, damaged or kept under another stamp.
 bool FolderNames::takeKept(const std::vector<std::uint64_t>& now) {
-    const fs::path path = dir_ / kListingFile;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
     std::string text;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < (4 << 20)) {
-        text.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t got =
-                ::pread(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-            if (got <= 0)
-                break;
-            done += static_cast<std::size_t>(got);
+    try {
+        if (const auto in = io::File::openIfExists(dir_ / kListingFile, O_RDONLY)) {
+            const std::vector<std::uint8_t> bytes = in->readAll();
+            text.assign(bytes.begin(), bytes.end());
         }
-        text.resize(done);
+    } catch (const DbError&) {
+        return false;
     }
-    ::close(fd);
-    const std::size_t end = text.rfind("end ");
-    if (end == std::string::npos || !text.starts_with(kListingMagic))
+    const auto body = checkedBody(text);
+    if (!body || !body->starts_with(kListingMagic))
         return false;
-    const std::string_view body = std::string_view(text).substr(0, end);
-    const auto crc = crc32({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()});
-    if (text.substr(end) != "end " + std::to_string(crc) + "\n")
-        return false;
-    std::string_view rest = body.substr(kListingMagic.size());
+    std::string_view rest = body->substr(kListingMagic.size());
     const std::size_t eol = rest.find('\n');
     std::vector<std::uint64_t> stamp;
     for (std::string_view line = rest.substr(0, eol); !line.empty();) {
@@ -178,23 +169,23 @@ void FolderNames::keep() {
     for (const auto& [folded, at] : byFolded_)
         ordered.push_back(names_[at]);
     const std::string text = listingText(stamp_, ordered);
-    const int fd = ::open((dir_ / kListingFile).c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    if (::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()) ||
-        ::ftruncate(fd, static_cast<off_t>(text.size())) != 0) {
+    try {
+        if (const auto out = io::File::openIfExists(dir_ / kListingFile, O_WRONLY)) {
+            out->writeAll(0, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+            out->truncate(text.size());
+        }
+    } catch (const DbError&) {
         // Nothing to undo: a text cut short, or followed by the end of an older and
         // longer one, fails its checksum and the next process lists the folder.
     }
-    ::close(fd);
 }
 
 FolderNames::~FolderNames() {
-    if (makeListingFile_) { // the folder changes now: the next listing is kept in it
-        const int fd =
-            ::open((dir_ / kListingFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0)
-            ::close(fd);
+    if (!makeListingFile_)
+        return;
+    try { // the folder changes now: the next listing is kept in it
+        io::File::open(dir_ / kListingFile, O_WRONLY | O_CREAT | O_EXCL);
+    } catch (const std::exception&) { // made meanwhile, or a folder that takes no file
     }
 }
 
@@ -203,14 +194,20 @@ const std::vector<std::string>& FolderNames::names() {
     return names_;
 }
 
+std::vector<std::pair<std::string, std::size_t>>::const_iterator
+FolderNames::firstFolded(const std::string& folded) const {
+    return std::lower_bound(byFolded_.begin(), byFolded_.end(), folded,
+                            [](const std::pair<std::string, std::size_t>& a, const std::string& b) {
+                                return a.first < b;
+                            });
+}
+
 std::vector<std::string> FolderNames::startingWith(std::string_view prefix) {
     refresh();
     const std::string folded = foldFileName(prefix);
     std::vector<std::string> out;
-    for (auto it = std::lower_bound(byFolded_.begin(), byFolded_.end(), folded,
-                                    [](const std::pair<std::string, std::size_t>&a,
-                                       const std::string&b) { return a.first < b; });
-         it != byFolded_.end() && it->first.starts_with(folded); ++it)
+    for (auto it = firstFolded(folded); it != byFolded_.end() && it->first.starts_with(folded);
+         ++it)
         out.push_back(names_[it->second]);
     return out;
 }
@@ -230,9 +227,7 @@ fs::path FolderNames::resolve(const std::string& name) {
     if (!refresh()) // changing now: asked of the folder itself
         return resolveCaseInsensitive(dir_, name);
     const std::string folded = foldFileName(name);
-    const auto first = std::lower_bound(byFolded_.begin(), byFolded_.end(), folded,
-                                        [](const std::pair<std::string, std::size_t>& a,
-                                           const std::string& b) { return a.first < b; });
+    const auto first = firstFolded(folded);
     if (first == byFolded_.end() || first->first != folded)
         return dir_ / name;
     for (auto it = first; it != byFolded_.end() && it->first == folded; ++it)

@@ -25,6 +25,8 @@ bool settled(const struct stat& st);
 // size, and modification and status-change times. Empty when it cannot be looked at or
 // has not settled.
 std::vector<std::uint64_t> settledStamp(const std::filesystem::path& path);
+// The same of a file's status already taken.
+std::vector<std::uint64_t> settledStamp(const struct stat& st);
 
 class FolderNames {
 public:
@@ -56,6 +58,9 @@ private:
     bool takeKept(const std::vector<std::uint64_t>& now); // from kListingFile
     void keep();                                          // into kListingFile
     void sortFolded();
+    // The first of byFolded_ not below `folded`.
+    std::vector<std::pair<std::string, std::size_t>>::const_iterator
+    firstFolded(const std::string& folded) const;
 
     std::filesystem::path dir_;
     std::filesystem::path normal_; // dir_ as holds compares it

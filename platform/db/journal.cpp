@@ -148,6 +148,28 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t running) 
     return static_cast<std::uint32_t>(::crc32_z(running, bytes.data(), bytes.size()));
 }
 
+namespace {
+
+std::string checksumLine(std::string_view body) {
+    return "end " +
+           std::to_string(
+               crc32({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()})) +
+           "\n";
+}
+
+} // namespace
+
+std::string withChecksumLine(std::string_view body) {
+    return std::string(body) + checksumLine(body);
+}
+
+std::optional<std::string_view> checkedBody(std::string_view text) {
+    const std::size_t end = text.rfind("end ");
+    if (end == std::string_view::npos || text.substr(end) != checksumLine(text.substr(0, end)))
+        return std::nullopt;
+    return text.substr(0, end);
+}
+
 bool holdsNoChange(std::span<const std::uint8_t> head) {
     return std::all_of(head.begin(), head.end(), [](std::uint8_t b) { return b == 0; });
 }

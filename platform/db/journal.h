@@ -44,6 +44,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace db {
@@ -121,5 +122,11 @@ bool isContainedName(const std::string& name);
 
 // `running`: the CRC-32 of the bytes before these (0 for none).
 std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t running = 0);
+
+// A small text file that proves itself whole: `body` followed by the line "end <CRC-32
+// of body>"; checkedBody gives the body back, none when the last line is not its checksum
+// (a file cut short, torn by two writers, or not one of these).
+std::string withChecksumLine(std::string_view body);
+std::optional<std::string_view> checkedBody(std::string_view text);
 
 } // namespace db

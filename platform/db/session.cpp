@@ -160,9 +160,7 @@ struct Session::CheckedIndexes {
                 out << ' ' << v;
             out << '\n';
         }
-        const std::string body = out.str();
-        const auto crc = crc32({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()});
-        return body + "end " + std::to_string(crc) + "\n";
+        return withChecksumLine(out.str());
     }
     void load() {
         if (loaded)
@@ -177,16 +175,12 @@ struct Session::CheckedIndexes {
         } catch (const DbError&) {
             return; // a cache: without it every index is checked
         }
-        const std::size_t end = text.rfind("end ");
-        if (end == std::string::npos || text.compare(0, 9, std::string(kMagic) + "\n") != 0)
-            return;
-        const std::string body = text.substr(0, end);
-        const auto crc = crc32({reinterpret_cast<const std::uint8_t*>(body.data()), body.size()});
-        if (text.substr(end) != "end " + std::to_string(crc) + "\n")
+        const auto body = checkedBody(text);
+        if (!body || text.compare(0, 9, std::string(kMagic) + "\n") != 0)
             return;
         // Parsed in place: a line is "name<TAB>yName v v v v v v v v v".
         std::map<std::string, IndexStamp> read;
-        std::string_view rest = std::string_view(body).substr(9);
+        std::string_view rest = body->substr(9);
         while (!rest.empty()) {
             const std::size_t eol = rest.find('\n');
             const std::string_view line = rest.substr(0, eol);
@@ -328,19 +322,10 @@ std::optional<HeaderStamp> headerStamp(const std::filesystem::path& path) {
 // now could leave both times as they are (they move in clock ticks).
 std::vector<std::uint64_t> blockMapStamp(const std::filesystem::path& path) {
     const auto read = headerStamp(path);
-    if (!read || !settled(read->st))
-        return {};
-    const struct stat& st = read->st;
-    const auto ns = [](const timespec& t) {
-        return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u +
-               static_cast<std::uint64_t>(t.tv_nsec);
-    };
-    return {static_cast<std::uint64_t>(st.st_dev),
-            static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::uint64_t>(st.st_size),
-            ns(st.st_mtim),
-            ns(st.st_ctim),
-            read->checksum};
+    std::vector<std::uint64_t> stamp = read ? settledStamp(read->st) : std::vector<std::uint64_t>{};
+    if (!stamp.empty())
+        stamp.push_back(read->checksum);
+    return stamp;
 }
 
 } // namespace
