@@ -1,0 +1,80 @@
+// Blocks of texts, rules and frames: the title, the summary and the page footer.
+
+#include "platform/report/renderer.h"
+
+#include <algorithm>
+
+namespace report::rendering {
+
+// Places a text of a block at y (or only measures it), on the row begun at rowTop
+// when it is a sameline text; moves y below it.
+void Renderer::placeBlockText(const TextLine& t, const OpenFrame* frame, double& y, double& rowTop,
+                              bool draw) {
+    const double size = fontSize(t.style.size);
+    // Inside a frame a text without x keeps the frame's padding from its sides.
+    const bool inset = frame && !t.x;
+    const double x = (inset ? frame->x + frame->padding : left_) + t.x.value_or(0);
+    const double end = frame ? frame->x + frame->width - (inset ? frame->padding : 0) : right_;
+    const double width = t.width.value_or(end - x);
+    // A text is measured with its fields only when it wraps.
+    std::string text;
+    if (draw || t.wrap)
+        text = expand(t.text, nullptr, t.line);
+    const std::vector<std::string> lines = linesOf(text, t.wrap, width, size, t.style.bold);
+    const double h = LinesHeight(lines.size(), size);
+    double top = y;
+    if (t.sameLine) {
+        top = rowTop;
+        y = std::max(y, rowTop + h);
+    } else {
+        rowTop = y;
+        y += h;
+    }
+    if (draw)
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            addText(x, top + static_cast<double>(i) * LineStep(size), width, RowHeight(size),
+                    lines[i], t.style, size);
+}
+
+// Places a block with its top at y (or only measures it); returns the y below it.
+double Renderer::placeBlock(const Block& block, double y, bool draw) {
+    double rowTop = y;
+    std::optional<OpenFrame> frame;
+    for (const BlockItem& item : block.items) {
+        switch (item.kind) {
+        case BlockItem::Kind::Text:
+            placeBlockText(item.text, frame ? &*frame : nullptr, y, rowTop, draw);
+            break;
+        case BlockItem::Kind::Space:
+            y += item.amount;
+            break;
+        case BlockItem::Kind::Rule:
+            if (draw) {
+                const double x = left_ + item.x.value_or(0);
+                const double width = item.width.value_or(right_ - x);
+                addLine(x, y + 0.5, x + width, y + 0.5, item.amount);
+            }
+            y += 1;
+            break;
+        case BlockItem::Kind::FrameBegin: {
+            const double x = left_ + item.x.value_or(0);
+            frame = OpenFrame{y, x, item.width.value_or(right_ - x), item.amount, item.padding};
+            y += item.padding;
+            rowTop = y;
+            break;
+        }
+        case BlockItem::Kind::FrameEnd:
+            if (frame) {
+                y += frame->padding;
+                if (draw)
+                    addBox(frame->x, frame->top, frame->width, y - frame->top, frame->thickness);
+                frame.reset();
+            }
+            rowTop = y;
+            break;
+        }
+    }
+    return y;
+}
+
+} // namespace report::rendering
