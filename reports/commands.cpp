@@ -40,6 +40,10 @@ void RegisterReportLayouts() {
           {"0962a8ddd746eb47b346e34b5721c2144b20f2d95b0c25de458c88651c2a5aed"}}, // version 1
          {"09GN07MuvAdatok.rav",
           {"09e4c68576e8a35bd1954c0550faa221461bc739a3e0ea285955050665b0df68"}}, // version 1
+         {"09GN02SzParcellak.rav",
+          {"50ddc7acb6058bb2ae5a0749a1b9ac2aa1060d4467b338b37f84c8a37f32ef5d"}}, // version 1
+         {"09GN03UParcellak.rav",
+          {"5155525313a1c19db7737d22e900db1c76f07fcd827ab9443bff95b305da4b36"}}, // version 1
          {"Permetnaplo.rav",
           {"9b1c7629aab78195b878c24718d6cfd3f5a84f2860ca70124bab323a6d7c740b"}}}); // version 1
 }
