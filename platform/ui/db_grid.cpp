@@ -356,6 +356,9 @@ TDBGrid::TDBGrid(QWidget* parent)
     setTabKeyNavigation(false);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // A selected row would set its headings in bold, wider than the widths measured for
+    // them, and cut them at both ends.
+    horizontalHeader()->setHighlightSections(false);
     setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
     applyOptions();
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
