@@ -179,11 +179,12 @@ TNormalhek::TNormalhek(db::Session& session) : session_(session) {
     RichEdit1 = ui::Make<ui::TRichEdit>(this, {0, 0, 800, 600});
     RichEdit1->SetReadOnly(true);
     OnActivate = Handler(&TNormalhek::FormActivate);
+    OnResize = Handler(&TNormalhek::FormResize);
 }
 
 void TNormalhek::FormActivate(TObject*) {
     SetWindowState(ui::wsMaximized);
-    RichEdit1->SetBounds(0, 0, ClientWidth(), ui::Screen::Height() - 60);
+    FormResize(this);
     const auto path = session_.directory() / "normalhektar.txt";
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -194,4 +195,10 @@ void TNormalhek::FormActivate(TObject*) {
     std::ostringstream text;
     text << file.rdbuf();
     RichEdit1->SetText(text.str());
+}
+
+// The view fills the window, maximised or not, so that its scroll bar reaches the last line
+// (a view as tall as the screen hid it below a smaller window's edge).
+void TNormalhek::FormResize(TObject*) {
+    RichEdit1->SetBounds(0, 0, ClientWidth(), ClientHeight());
 }

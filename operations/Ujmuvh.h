@@ -50,6 +50,7 @@ public:
     ui::TRichEdit* RichEdit1;
 
     void FormActivate(TObject* Sender);
+    void FormResize(TObject* Sender);
 
 private:
     db::Session& session_;
