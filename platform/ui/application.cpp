@@ -298,16 +298,43 @@ void ModalScope::End() {
 
 // --- start-up -------------------------------------------------------------------------
 
+namespace {
+
+// The few texts of Qt's file dialog that its Hungarian catalogue lacks.
+class MissingQtTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char* context, const char* text, const char*, int) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        if (qstrcmp(text, "Folder") == 0)
+            return QStringLiteral("Mappa");
+        if (qstrcmp(text, "Drive") == 0)
+            return QStringLiteral("Meghajtó");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// Qt's own dialogs, buttons, dates and numbers (the file dialog, "Save", "Cancel", month
+// names) speak Hungarian, whatever language the system is set to.
+void SpeakHungarian(QApplication& app) {
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Hungarian), "qtbase", "_",
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    QCoreApplication::installTranslator(new MissingQtTexts(&app));
+}
+
+} // namespace
+
 std::unique_ptr<QApplication> MakeQtApplication(int& argc, char** argv) {
     auto app = std::make_unique<GuardedQtApplication>(argc, argv);
     QFont font("DejaVu Sans");
     font.setPixelSize(12);
     QApplication::setFont(font);
-    // Qt's own dialogs and buttons (the file dialog, "Save", "Cancel") speak Hungarian.
-    auto* translator = new QTranslator(app.get());
-    if (translator->load(QLocale(QLocale::Hungarian), "qtbase", "_",
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
+    SpeakHungarian(*app);
     return app;
 }
 

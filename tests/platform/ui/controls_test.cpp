@@ -6,8 +6,12 @@
 #include "platform/ui/progress.h"
 #include "support/ui_test.h"
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 #include <QProgressDialog>
 #include <QTest>
 #include <fstream>
@@ -399,6 +403,9 @@ TEST_F(Controls, QtsOwnDialogsAndButtonsSpeakHungarian) {
                                  {"QPlatformTheme", "Cancel"}})
         EXPECT_NE(QCoreApplication::translate(context, text), QString(text)) << text;
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Mégse");
+    // whatever the system's language: the file dialog's folders, dates and month names
+    EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())).toStdString(), "Mappa");
+    EXPECT_EQ(QLocale().monthName(1).toStdString(), "január");
 }
 
 // A progress window makes no dialog while its task is quick; once the task has run half a
