@@ -6,11 +6,12 @@ FUZZ_SECONDS ?= 600
 CRASH_SECONDS ?= 120
 
 # Debian packages the build, the tests and the benchmarks need (SQLite: tests and
-# benchmarks only, never the program).
+# benchmarks only, never the program; libxkbcommon-dev only spares the "Could NOT find
+# XKB" lines that Qt's CMake files print without it).
 PACKAGES = build-essential cmake ninja-build pkg-config \
            zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev \
            qt6-base-dev libjpeg62-turbo-dev libzip-dev fonts-dejavu-core fonts-dejavu-extra \
-           xvfb xauth poppler-utils qt6-translations-l10n
+           xvfb xauth poppler-utils qt6-translations-l10n libxkbcommon-dev
 
 # The fuzzer needs clang and its sanitizer runtime as well.
 FUZZ_PACKAGES = clang libclang-rt-14-dev
@@ -41,12 +42,15 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Starts the program on the database in data/ (a fresh one is made there on the first run).
-run: build
+# Starts the program on the database in data/ (a fresh one is made there on the first run):
+# the display is checked before anything is built, and only the program is built.
+run:
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "No graphical display: run it as  xvfb-run -a make run  (or from a desktop session)."; \
 	  exit 1; \
 	fi
+	$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS) --target dolvaren
 	mkdir -p data
 	cd data && $(abspath $(BUILD))/app/dolvaren
 
