@@ -36,19 +36,8 @@ constexpr int kStripLeftmost = 1;
 constexpr int kStripRightmost = 724;
 constexpr ui::TKey kCtrlX = 24;
 
-using MenuHandler = void (TFolap1::*)(ui::TObject*);
-
-// One line of the main menu: level 0 is a menu of the bar, 1 its item, 2 an item of a
-// submenu. An item with a command opens that command's form; an item with a handler
-// runs the handler instead (and still follows its command's enabled state).
-struct MenuLine {
-    int level;
-    const char* caption;
-    const char* command = "";
-    MenuHandler handler = nullptr;
-    ui::TMenuItem* TFolap1::*member = nullptr;
-    bool visible = true;
-};
+using MenuLine = TFolap1::MenuLine;
+using ButtonLine = TFolap1::ButtonLine;
 
 const MenuLine kMenu[] = {
     {0, "Műveletek"},
@@ -131,16 +120,6 @@ const MenuLine kMenu[] = {
     {0, "Kilépés", "", &TFolap1::Kilps1Click, &TFolap1::Kilps1},
 };
 
-// One toolbar button (a null hint is a separator); the picture is the name of one of the
-// program's own pictures.
-struct ButtonLine {
-    ui::TToolButton* TFolap1::*member;
-    const char* hint;
-    const char* picture = "";
-    const char* command = "";
-    MenuHandler handler = nullptr;
-};
-
 const ButtonLine kSeparator{nullptr, nullptr};
 
 const ButtonLine kToolBar[] = {
@@ -212,6 +191,14 @@ TFolap1::TFolap1(db::Session& session) : session_(session) {
 }
 
 TFolap1::~TFolap1() = default;
+
+std::span<const TFolap1::MenuLine> TFolap1::MenuTable() {
+    return kMenu;
+}
+
+std::span<const TFolap1::ButtonLine> TFolap1::ToolBarTable() {
+    return kToolBar;
+}
 
 // --- building the window -----------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,33 @@ public:
     // The strip: its left edge and its direction (1 moving left, 0 moving right).
     int StripPosition() const { return stripPosition_; }
     int StripDirection() const { return stripDirection_; }
+
+    using MenuHandler = void (TFolap1::*)(TObject*);
+
+    // One line of the main menu: level 0 is a menu of the bar, 1 its item, 2 an item of a
+    // submenu. An item with a command opens that command's form; an item with a handler
+    // runs the handler instead (and still follows its command's enabled state).
+    struct MenuLine {
+        int level;
+        const char* caption;
+        const char* command = "";
+        MenuHandler handler = nullptr;
+        ui::TMenuItem* TFolap1::*member = nullptr;
+        bool visible = true;
+    };
+    // One toolbar button (a null hint is a separator); the picture is the name of one of
+    // the program's own pictures.
+    struct ButtonLine {
+        ui::TToolButton* TFolap1::*member;
+        const char* hint;
+        const char* picture = "";
+        const char* command = "";
+        MenuHandler handler = nullptr;
+    };
+    // The tables the menu and the toolbar are built from (the map of the commands in
+    // docs/commands.md is made from them).
+    static std::span<const MenuLine> MenuTable();
+    static std::span<const ButtonLine> ToolBarTable();
 
     void FormShow(TObject* Sender);
     void FormActivate(TObject* Sender);
