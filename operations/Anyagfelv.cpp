@@ -404,11 +404,11 @@ std::vector<ops::UseField> TAnyagfel::Fields() const {
 }
 
 // A total refused by the number check counts as none: the dose gives the withdrawal.
-std::optional<double> TAnyagfel::TotalBase(Tab& tab) {
+std::optional<ops::MaterialUse::Total> TAnyagfel::TotalOf(Tab& tab) {
     if (tab.total->Text().empty() || !ui::TypedValuesValid(*tab.total))
         return std::nullopt;
-    const auto factor = res::UnitFactor(tab.totalUnit->Text());
-    return static_cast<double>(static_cast<float>(Number(tab.total->Text()) * factor.value_or(1)));
+    return ops::MaterialUse::Total{Number(tab.total->Text()),
+                                   res::UnitFactor(tab.totalUnit->Text()).value_or(1)};
 }
 
 std::optional<ops::MaterialUse> TAnyagfel::ReadUse(Tab& tab, double area) {
@@ -507,7 +507,7 @@ std::optional<ops::MaterialUse> TAnyagfel::ReadUse(Tab& tab, double area) {
     }
     if (refused)
         return std::nullopt;
-    use.totalBase = TotalBase(tab);
+    use.total = TotalOf(tab);
     switch (tab.kind) {
     case res::MaterialKind::Fertiliser:
         if (CheckBox2->Checked())

@@ -403,8 +403,8 @@ bool TFelhAnyMod::OperationFound() {
            Table3.FieldByName("Muvkod").AsString() == OperationCode;
 }
 
-float TFelhAnyMod::Hectares() {
-    return OperationFound() ? ops::OperationHectares(Table3.FieldByName("Ter").AsFloat()) : 0.0f;
+double TFelhAnyMod::OperationArea() {
+    return OperationFound() ? Table3.FieldByName("Ter").AsFloat() : 0.0;
 }
 
 std::optional<std::string> TFelhAnyMod::MaterialUnit(const std::string& code) {
@@ -443,8 +443,8 @@ void TFelhAnyMod::Button9Click(TObject*) {
 void TFelhAnyMod::OpenQuantityBox(UseList& list) {
     if (!list.uses->Active() || list.uses->IsEmpty())
         return;
-    MaterialStockOnDate = static_cast<float>(res::StockOnDate(
-        session_, list.uses->FieldByName(list.codeField).AsString(), operationDate_()));
+    MaterialStockOnDate = res::StockOnDate(
+        session_, list.uses->FieldByName(list.codeField).AsString(), operationDate_());
     changing_ = &list;
     Panel1->SetTop(list.boxTop);
     Panel1->Show();
@@ -484,21 +484,20 @@ void TFelhAnyMod::Button4Click(TObject*) {
         return;
     }
     const double dose = sys::parseFloat(Edit1->Text());
-    const double useFactor = UnitFactorOf(uses.FieldByName(list.unit).AsString());
-    const double materialFactor = UnitFactorOf(*materialUnit);
-    const float hectares = Hectares();
-    const float added = ops::ChangedDoseBase(dose, useFactor, hectares);
-    const float before =
-        ops::ChangedDoseBase(uses.FieldByName(list.dose).AsFloat(), useFactor, hectares);
-    const float stock = ops::StockBase(MaterialStockOnDate, materialFactor);
-    if (StockKeeping && static_cast<float>(double(added) - double(before)) > stock) {
+    const std::string useUnit = uses.FieldByName(list.unit).AsString();
+    const double useFactor = UnitFactorOf(useUnit);
+    const double ter = OperationArea();
+    const double added = ops::BaseUnits(dose, useFactor, ter);
+    const double before = ops::BaseUnits(uses.FieldByName(list.dose).AsFloat(), useFactor, ter);
+    const double stock = MaterialStockOnDate * UnitFactorOf(*materialUnit);
+    if (StockKeeping && !res::MovementAllowed(before - added, stock)) {
         ui::MessageDlg("Nincs elegendő mennyiség raktáron ! (dátum szerint)", ui::mtError,
                        {ui::mbOK});
         return;
     }
     ops::ChangeRecordedDose(
         session_, key, dose,
-        StockKeeping ? std::optional<double>(ops::RecordedWithdrawal(added, materialFactor))
+        StockKeeping ? std::optional(ops::RecordedWithdrawal(dose, useUnit, ter, *materialUnit))
                      : std::nullopt);
     Reopen(uses);
     ReopenStock();
@@ -694,20 +693,22 @@ bool TFelhAnyMod::AddUse(const AddedUse& added) {
     use.materialUnit = stock.FieldByName("Mert").AsString();
     use.dose = sys::parseFloat(added.dose);
     use.doseUnit = added.unit;
-    const double materialFactor = UnitFactorOf(use.materialUnit);
-    const float needed = ops::AddedDoseBase(use.dose, Hectares(), UnitFactorOf(use.doseUnit));
-    const float available = ops::StockBase(stock.FieldByName("Kossz").AsFloat(), materialFactor);
-    if (StockKeeping && available < needed) {
+    const double needed = ops::BaseUnits(use.dose, UnitFactorOf(use.doseUnit), OperationArea());
+    const double available = stock.FieldByName("Kossz").AsFloat() * UnitFactorOf(use.materialUnit);
+    if (StockKeeping && !res::MovementAllowed(-needed, available)) {
         ui::MessageDlg("Nincs a raktáron elegendő anyag !", ui::mtWarning, {ui::mbOK});
         return false;
     }
     if (added.details)
         added.details(use);
+    if (use.kind == res::MaterialKind::Fertiliser)
+        ops::DescribeByMaster(session_, use);
     const std::string field =
         OperationFound() ? Table3.FieldByName("Tablakod").AsString() : std::string();
     ops::AddRecordedUse(session_, use, field, operationDate_(),
                         StockKeeping
-                            ? std::optional<double>(ops::RecordedWithdrawal(needed, materialFactor))
+                            ? std::optional(ops::RecordedWithdrawal(
+                                  use.dose, use.doseUnit, OperationArea(), use.materialUnit))
                             : std::nullopt);
     added.box->Hide();
     Reopen(*added.list->uses);

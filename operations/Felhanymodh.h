@@ -27,7 +27,7 @@ private:
 public:
     std::string OperationCode; // Muvkod of the operation whose uses are edited
     bool StockKeeping = true;
-    float MaterialStockOnDate = 0; // of the use whose quantity box is open
+    double MaterialStockOnDate = 0; // of the use whose quantity box is open
 
     db::TTable Table2{session_, "Table2"}; // felhanyag.db: the pesticide use in its item box
     db::TTable Table3{session_, "Table3"}; // ElvMuv.DB: the operation
@@ -161,7 +161,7 @@ private:
     void Reopen(db::TQuery& query);
     void ReopenStock();
     bool OperationFound();
-    float Hectares();
+    double OperationArea(); // the operation's Ter, m²
     // Adds the use of an add box: the stock test, the rows, the lists reopened. False
     // when refused (the box stays open).
     struct AddedUse;

@@ -142,12 +142,30 @@ void Tmuvmasolo::CheckBox1Click(TObject*) {
 
 std::string Tmuvmasolo::CopyOperation(bool planned, const std::string& muvkod,
                                       const std::string& targetParckod) {
+    std::vector<ops::LoweredCopy> lowered;
+    std::string copy;
     if (planned)
-        return ops::CopyOperation(session_, true, muvkod, targetParckod, stockKeeping_);
-    if (!Table2.Active() || Table2.IsEmpty() || !Table3.Active() || Table3.IsEmpty())
-        return {};
-    return ops::CopyOperation(session_, false, Table2.FieldByName("Muvkod").AsString(),
-                              Table3.FieldByName("Parckod").AsString(), stockKeeping_);
+        copy = ops::CopyOperation(session_, true, muvkod, targetParckod, stockKeeping_, &lowered);
+    else if (Table2.Active() && !Table2.IsEmpty() && Table3.Active() && !Table3.IsEmpty())
+        copy =
+            ops::CopyOperation(session_, false, Table2.FieldByName("Muvkod").AsString(),
+                               Table3.FieldByName("Parckod").AsString(), stockKeeping_, &lowered);
+    TellLowered(lowered);
+    return copy;
+}
+
+void Tmuvmasolo::TellLowered(const std::vector<ops::LoweredCopy>& lowered) {
+    if (lowered.empty())
+        return;
+    const std::string field = std::to_string(lowered.front().area);
+    const std::string what =
+        lowered.size() == 1 ? "A másolt művelet területe (" +
+                                  std::to_string(lowered.front().sourceArea) + " m²) nagyobb"
+                            : std::to_string(lowered.size()) + " másolt művelet területe nagyobb";
+    ui::MessageDlg(what + ", mint a cél tábla területe (" + field +
+                       " m²): a másolat a tábla területét kapta, és anyagait ugyanazzal a "
+                       "hektáronkénti adaggal erre a területre vonja le.",
+                   ui::mtInformation, ui::mbOK);
 }
 
 bool Tmuvmasolo::HasTargetField() {
@@ -183,8 +201,10 @@ void Tmuvmasolo::Button2Click(TObject*) {
         return;
     if (!HasTargetField())
         return;
+    std::vector<ops::LoweredCopy> lowered;
     ops::CopyAllOperations(session_, Table1.FieldByName("Parckod").AsString(),
-                           Table3.FieldByName("Parckod").AsString(), stockKeeping_);
+                           Table3.FieldByName("Parckod").AsString(), stockKeeping_, &lowered);
+    TellLowered(lowered);
     AskForMore();
 }
 

@@ -3,6 +3,7 @@
 // source field to a target field. The copying itself is CopyOperation (copy_operation.h);
 // the planned-operations list keeps a hidden instance only to call it.
 
+#include "copy_operation.h"
 #include "platform/db/session.h"
 #include "platform/db/table.h"
 #include "platform/ui/vcl.h"
@@ -47,10 +48,13 @@ public:
 
     // Copies one operation onto a field. Not planned: the current operation of the list
     // onto the current target field (the two codes are not used). Planned: the planned
-    // operation `muvkod` onto the field `targetParckod`. Returns the new Muvkod, empty
-    // when nothing was copied.
+    // operation `muvkod` onto the field `targetParckod`. A copy that took the field's
+    // smaller area is told. Returns the new Muvkod, empty when nothing was copied.
     std::string CopyOperation(bool planned, const std::string& muvkod,
                               const std::string& targetParckod);
+
+    // Tells the copies that took their target field's smaller area.
+    void TellLowered(const std::vector<ops::LoweredCopy>& lowered);
 
     // The stock-keeping option as read when the copier was set up.
     bool StockKeeping() const { return stockKeeping_; }

@@ -750,12 +750,13 @@ void TMuvModo::Button2Click(TObject*) {
     auto change = ReadChange();
     if (!change)
         return;
-    // The doses per hectare stay, so a new area takes more or less of each material; without
-    // stock keeping the withdrawals stay as they are, as a changed dose leaves them.
+    // The doses per hectare stay, so a new area takes more or less of each material, on the
+    // operation's new date; without stock keeping the withdrawals keep their quantities, as
+    // a changed dose leaves them.
     const bool stockKept = NumericInt->IsStockKeepingEnabled();
     if (stockKept)
         change->withdrawals = ops::WithdrawalsForArea(session_, change->muvkod, change->area);
-    if (stockKept && ops::MaterialShortOfArea(session_, change->withdrawals, change->date)) {
+    if (stockKept && ops::MaterialShortOfChange(session_, change->withdrawals, change->date)) {
         ui::MessageDlg(kShortOfStock, ui::mtError, {ui::mbOK});
         return;
     }

@@ -84,9 +84,11 @@ void TTervkezeles::Button1Click(TObject*) {
 void TTervkezeles::Button2Click(TObject*) {
     if (!Query1.Active() || Query1.IsEmpty() || !copier_)
         return;
+    std::vector<ops::LoweredCopy> lowered;
     ops::RealisePlannedOperation(session_, Query1.FieldByName("Muvkod").AsString(),
-                                 copier_->StockKeeping());
+                                 copier_->StockKeeping(), &lowered);
     Reopen();
+    copier_->TellLowered(lowered);
 }
 
 void TTervkezeles::Button4Click(TObject*) {

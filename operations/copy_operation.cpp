@@ -1,8 +1,11 @@
 #include "copy_operation.h"
 
+#include "operation_change.h"
 #include "operation_records.h"
 #include "platform/db/filter.h"
+#include "platform/db/row_copy.h"
 #include "platform/db/table.h"
+#include "recorded_uses.h"
 #include "register/cascade_deletes.h"
 #include "register/codes.h"
 
@@ -29,28 +32,12 @@ const SourceTables& SourceOf(bool planned) {
     return planned ? plannedTwins : performed;
 }
 
-// Carries a field's value over; an empty source field stays empty in the copy.
-void CopyField(db::TTable& source, db::TTable& target, const std::string& field) {
-    db::TField& from = source.FieldByName(field);
-    db::TField& to = target.FieldByName(field);
-    if (from.IsNull())
-        to.Clear();
-    else if (from.DataType() == to.DataType())
-        to.SetAsValue(from.AsValue());
-    else
-        to.SetAsString(from.AsString());
-}
-
-void CopyFields(db::TTable& source, db::TTable& target, std::initializer_list<const char*> fields) {
-    for (const char* field : fields)
-        CopyField(source, target, field);
-}
-
-// Appends one target row per source row that the filter shows, with the copied fields and
-// the fields `fill` sets.
+// Appends one target row per source row that the filter shows: every field but the
+// `except` ones copied, and those that `fill` sets.
 template <class Fill>
 void CopyRows(db::Session& session, const std::string& from, const std::string& to,
-              const std::string& filter, std::initializer_list<const char*> fields, Fill fill) {
+              const std::string& filter, std::initializer_list<std::string_view> except,
+              Fill fill) {
     db::TTable source(session, "Source");
     OpenFiltered(source, from, filter);
     if (source.IsEmpty())
@@ -60,7 +47,7 @@ void CopyRows(db::Session& session, const std::string& from, const std::string& 
     target.Open();
     for (source.First(); !source.Eof(); source.Next()) {
         target.Append();
-        CopyFields(source, target, fields);
+        db::CopyRowFields(source, target, except);
         fill(source, target);
         target.Post();
     }
@@ -71,9 +58,32 @@ std::string NextMuvkod(db::Session& session) {
     return reg::NextSequentialCode(session, {{"ElvMuv", "Muvkod"}});
 }
 
-// The stock movement of one use: the first ledger row booked by the source use.
+// The area a copy of an operation of `sourceArea` m² takes on the field: the field's own
+// when the field is smaller (an operation covers at most its field); none when the
+// source's area fits.
+std::optional<long long> AreaOnField(db::Session& session, long long sourceArea,
+                                     const std::string& parckod) {
+    const std::optional<double> field = FieldArea(session, parckod);
+    if (!field || static_cast<double>(sourceArea) <= *field)
+        return std::nullopt;
+    return static_cast<long long>(*field);
+}
+
+// The withdrawal of the use in the current row of `use` over `area` m², at its dose per
+// hectare, as an area change books it; none when its material is gone from its master.
+std::optional<double> LoweredWithdrawal(db::Session& session, db::TTable& use, long long area) {
+    const auto unit = MaterialMasterUnit(session, use.FieldByName("Anyagkod").AsString());
+    if (!unit)
+        return std::nullopt;
+    return RecordedWithdrawal(use.FieldByName("Menny").AsFloat(),
+                              use.FieldByName("Mert").AsString(), static_cast<double>(area), *unit);
+}
+
+// The stock movement of one use: the first ledger row booked by the source use; its
+// quantity `withdrawal` when the copy's area is not the source's.
 void CopyStockMovement(db::Session& session, const SourceTables& tables,
-                       const std::string& sourceFelhkod, const std::string& newFelhkod) {
+                       const std::string& sourceFelhkod, const std::string& newFelhkod,
+                       std::optional<double> withdrawal) {
     db::TTable source(session, "Source");
     OpenFiltered(source, tables.stock, db::filterEquals("Felhanykod", sourceFelhkod));
     if (source.IsEmpty())
@@ -83,17 +93,21 @@ void CopyStockMovement(db::Session& session, const SourceTables& tables,
     target.SetTableName("Raktarmozgas");
     target.Open();
     target.Append();
-    CopyFields(source, target, {"Datum", "Muvkod", "Anyagkod", "Menny", "Mert", "Raktarkod"});
+    db::CopyRowFields(source, target, {"Felhanykod"});
     target.FieldByName("Felhanykod").SetAsString(newFelhkod);
+    if (withdrawal)
+        target.FieldByName("Menny").SetAsFloat(*withdrawal);
     target.Post();
     target.FlushBuffers();
 }
 
 // The material uses of the source operation, in Felhkod order, under consecutive new
-// codes; each use's stock movement is copied when stock keeping is on.
+// codes, each describing its material as the source does; each use's stock movement is
+// copied when stock keeping is on, booked for `loweredArea` when the copy takes one.
 void CopyMaterialUses(db::Session& session, const SourceTables& tables,
                       const std::string& sourceMuvkod, const std::string& newMuvkod,
-                      const std::string& targetParckod, bool stockKeeping) {
+                      const std::string& targetParckod, bool stockKeeping,
+                      std::optional<long long> loweredArea) {
     db::TTable source(session, "Source");
     source.SetIndexFieldNames("Felhkod");
     OpenFiltered(source, tables.uses, db::filterEquals("Muvkod", sourceMuvkod));
@@ -111,15 +125,14 @@ void CopyMaterialUses(db::Session& session, const SourceTables& tables,
         source.GotoBookmark(row);
         const std::string newFelhkod = std::to_string(next++);
         if (stockKeeping)
-            CopyStockMovement(session, tables, source.FieldByName("Felhkod").AsString(),
-                              newFelhkod);
+            CopyStockMovement(session, tables, source.FieldByName("Felhkod").AsString(), newFelhkod,
+                              loweredArea ? LoweredWithdrawal(session, source, *loweredArea)
+                                          : std::nullopt);
         target.Append();
+        db::CopyRowFields(source, target, {"Felhkod", "Muvkod", "Tablakod"});
         target.FieldByName("Felhkod").SetAsString(newFelhkod);
         target.FieldByName("Muvkod").SetAsString(newMuvkod);
         target.FieldByName("Tablakod").SetAsString(targetParckod);
-        CopyFields(source, target,
-                   {"Anyagkod", "Anyagtip", "Menny", "Mert", "Permetle", "Betido", "Felelos",
-                    "Fogya", "Csira", "Vido"});
         target.Post();
     }
     target.FlushBuffers();
@@ -128,7 +141,8 @@ void CopyMaterialUses(db::Session& session, const SourceTables& tables,
 } // namespace
 
 std::string CopyOperation(db::Session& session, bool planned, const std::string& muvkod,
-                          const std::string& targetParckod, bool stockKeeping) {
+                          const std::string& targetParckod, bool stockKeeping,
+                          std::vector<LoweredCopy>* lowered) {
     if (muvkod.empty() || targetParckod.empty())
         return {};
     const SourceTables& tables = SourceOf(planned);
@@ -137,6 +151,8 @@ std::string CopyOperation(db::Session& session, bool planned, const std::string&
     if (source.IsEmpty())
         return {};
     source.First();
+    const long long sourceArea = source.FieldByName("Ter").AsInteger();
+    const std::optional<long long> loweredArea = AreaOnField(session, sourceArea, targetParckod);
 
     db::SessionTransaction transaction(session);
     const std::string newMuvkod = NextMuvkod(session);
@@ -145,32 +161,39 @@ std::string CopyOperation(db::Session& session, bool planned, const std::string&
         target.SetTableName("ElvMuv");
         target.Open();
         target.Append();
+        db::CopyRowFields(source, target, {"Muvkod", "Tablakod"});
         target.FieldByName("Muvkod").SetAsString(newMuvkod);
         target.FieldByName("Tablakod").SetAsString(targetParckod);
-        CopyFields(source, target,
-                   {"Datum", "Muvnev", "Muvid", "Ter", "Nha", "Evj", "Agazat", "Masod", "Irany",
-                    "Erogepkod", "Munkagepkod", "Gepora", "Keziora", "Szantm", "Hozam", "Mellek",
-                    "Szolg"});
+        if (loweredArea) {
+            // The normal hectares follow the area at the type's factor.
+            target.FieldByName("Ter").SetAsInteger(*loweredArea);
+            if (!source.FieldByName("Nha").IsNull())
+                target.FieldByName("Nha").SetAsFloat(source.FieldByName("Nha").AsFloat() *
+                                                     static_cast<double>(*loweredArea) /
+                                                     static_cast<double>(sourceArea));
+        }
         target.Post();
         target.FlushBuffers();
     }
     const std::string byCode = db::filterEquals("Muvkod", muvkod);
-    CopyRows(session, tables.irrigation, "Ontozes", byCode,
-             {"Ko", "Kp", "Vo", "Vp", "Uora", "Menny"}, [&](db::TTable&, db::TTable& row) {
+    CopyRows(session, tables.irrigation, "Ontozes", byCode, {"Muvkod", "Parckod"},
+             [&](db::TTable&, db::TTable& row) {
                  row.FieldByName("Muvkod").SetAsString(newMuvkod);
                  row.FieldByName("Parckod").SetAsString(targetParckod);
              });
     CopyRows(
-        session, tables.workers, "Munkavegz", byCode,
-        {"Szemkod", "Mora", "Ber", "Megj", "P1", "P2", "P3"},
+        session, tables.workers, "Munkavegz", byCode, {"Muvkod"},
         [&](db::TTable&, db::TTable& row) { row.FieldByName("Muvkod").SetAsString(newMuvkod); });
-    CopyMaterialUses(session, tables, muvkod, newMuvkod, targetParckod, stockKeeping);
+    CopyMaterialUses(session, tables, muvkod, newMuvkod, targetParckod, stockKeeping, loweredArea);
     transaction.Commit();
+    if (loweredArea && lowered)
+        lowered->push_back({newMuvkod, sourceArea, *loweredArea});
     return newMuvkod;
 }
 
 int CopyAllOperations(db::Session& session, const std::string& sourceParckod,
-                      const std::string& targetParckod, bool stockKeeping) {
+                      const std::string& targetParckod, bool stockKeeping,
+                      std::vector<LoweredCopy>* lowered) {
     if (sourceParckod.empty() || targetParckod.empty())
         return 0;
     // The codes are taken before the first copy, so copies onto the same field stay out.
@@ -194,14 +217,14 @@ int CopyAllOperations(db::Session& session, const std::string& sourceParckod,
     db::SessionTransaction transaction(session);
     int copied = 0;
     for (const std::string& code : codes)
-        if (!CopyOperation(session, false, code, targetParckod, stockKeeping).empty())
+        if (!CopyOperation(session, false, code, targetParckod, stockKeeping, lowered).empty())
             ++copied;
     transaction.Commit();
     return copied;
 }
 
 std::string RealisePlannedOperation(db::Session& session, const std::string& muvkod,
-                                    bool stockKeeping) {
+                                    bool stockKeeping, std::vector<LoweredCopy>* lowered) {
     if (muvkod.empty())
         return {};
     std::string field;
@@ -214,7 +237,7 @@ std::string RealisePlannedOperation(db::Session& session, const std::string& muv
         field = plan.FieldByName("Tablakod").AsString();
     }
     db::SessionTransaction transaction(session);
-    std::string newMuvkod = CopyOperation(session, true, muvkod, field, stockKeeping);
+    std::string newMuvkod = CopyOperation(session, true, muvkod, field, stockKeeping, lowered);
     if (newMuvkod.empty())
         return {};
     reg::DeleteOperationRows(session, muvkod, true);

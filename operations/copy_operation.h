@@ -9,34 +9,49 @@
 //     material uses  felhanyag / Tervfanyag   -> felhanyag     new consecutive Felhkod
 //     stock of a use Raktarmozgas/Tervrmozgas -> Raktarmozgas  first movement, stock keeping on
 //
-// Area, normal hectares and sector stay the source operation's. The copy books its
-// withdrawals without looking at the stock, so a stock may turn negative. Everything is
-// written in one session transaction (joining the caller's): all rows or none.
+// A copy is its source on another field: every column but the keys and the field is the
+// source's (the material uses describe their material as the source's do). Area, normal
+// hectares and sector stay the source operation's, unless the target field is smaller
+// than the source's area: an operation covers at most its field, so the copy then takes
+// the field's area, its normal hectares follow, and its withdrawals are booked for that
+// area at the same doses per hectare. The copy books its withdrawals without looking at
+// the stock, so a stock may turn negative. Everything is written in one session
+// transaction (joining the caller's): all rows or none.
 
 #include "platform/db/session.h"
 
 #include <string>
+#include <vector>
 
 namespace ops {
 
+// A copy that took its field's area, smaller than its source's.
+struct LoweredCopy {
+    std::string muvkod;     // the copy's
+    long long sourceArea{}; // m²
+    long long area{};       // the field's, m²
+};
+
 // Copies the operation `muvkod` of the performed tables (planned = false) or of the
 // planned twins (planned = true) onto the field `targetParckod`. The material uses take
-// their stock movements only when `stockKeeping` is on. Returns the new operation's
-// Muvkod; empty, with nothing written, when the source operation does not exist or a
-// code is empty.
+// their stock movements only when `stockKeeping` is on. A copy that takes the field's
+// smaller area is added to `lowered`. Returns the new operation's Muvkod; empty, with
+// nothing written, when the source operation does not exist or a code is empty.
 std::string CopyOperation(db::Session& session, bool planned, const std::string& muvkod,
-                          const std::string& targetParckod, bool stockKeeping);
+                          const std::string& targetParckod, bool stockKeeping,
+                          std::vector<LoweredCopy>* lowered = nullptr);
 
 // Copies every operation of the field `sourceParckod` onto `targetParckod` in the order of
 // their codes, each once (copies landing on the same field are not copied again), in one
 // transaction. Returns how many were copied.
 int CopyAllOperations(db::Session& session, const std::string& sourceParckod,
-                      const std::string& targetParckod, bool stockKeeping);
+                      const std::string& targetParckod, bool stockKeeping,
+                      std::vector<LoweredCopy>* lowered = nullptr);
 
 // Realises a planned operation: copies it to the performed tables on its own field and
 // deletes the plan, in one transaction, so a failure leaves the plan alone and a retry
 // never copies twice. Returns the new Muvkod, empty when no such plan exists.
 std::string RealisePlannedOperation(db::Session& session, const std::string& muvkod,
-                                    bool stockKeeping);
+                                    bool stockKeeping, std::vector<LoweredCopy>* lowered = nullptr);
 
 } // namespace ops

@@ -64,10 +64,57 @@ void AppendWithdrawal(db::TTable& stock, const std::string& materialCode,
     stock.Post();
 }
 
-double WithdrawalQuantity(double base, double materialFactor) {
-    // Taken to 1e-6 first, so that a binary hair above a thousandth is not a thousandth more.
-    const double thousandths = std::round(-base * 1000 * 1e6) / 1e6;
-    return std::ceil(thousandths) * 0.001 / materialFactor;
+namespace {
+
+__extension__ using Wide = __int128;
+
+// A base quantity as the exact fraction num / den (den > 0).
+struct ExactBase {
+    Wide num = 0;
+    Wide den = 1;
+};
+
+// The amount in billionths: exact for a decimal typed with up to nine decimals. Amounts
+// beyond any a farm records are held at a bound that the billionths still hold.
+Wide Billionths(double amount) {
+    const double bounded = std::isfinite(amount) ? std::clamp(amount, -1e15, 1e15) : 0;
+    const double whole = std::floor(bounded);
+    return static_cast<Wide>(whole) * 1000000000 +
+           static_cast<Wide>(std::llround((bounded - whole) * 1e9));
+}
+
+Wide Whole(double value) {
+    return std::isfinite(value) ? static_cast<Wide>(std::llround(std::clamp(value, -1e15, 1e15)))
+                                : 0;
+}
+
+ExactBase Exact(double amount, double unitFactor, double area, double perArea) {
+    const Wide per = Whole(perArea);
+    if (per <= 0)
+        return {};
+    return {Billionths(amount) * Whole(unitFactor) * Whole(area), per * 1000000000};
+}
+
+Wide CeilDiv(Wide num, Wide den) {
+    const Wide quotient = num / den;
+    return quotient + (num % den != 0 && num > 0 ? 1 : 0);
+}
+
+} // namespace
+
+double BaseUnits(double amount, double unitFactor, double area, double perArea) {
+    const ExactBase base = Exact(amount, unitFactor, area, perArea);
+    return static_cast<double>(static_cast<long double>(base.num) /
+                               static_cast<long double>(base.den));
+}
+
+double Withdrawal(double amount, double unitFactor, double area, double materialFactor,
+                  WithdrawalCut cut, double perArea) {
+    const ExactBase base = Exact(amount, unitFactor, area, perArea);
+    if (cut == WithdrawalCut::WholeUnit)
+        return -static_cast<double>(CeilDiv(base.num, base.den)) / materialFactor;
+    // ceil(-base x 1000): toward zero for a withdrawal.
+    return static_cast<double>(CeilDiv(-base.num * 1000, base.den)) / (1000 * materialFactor);
 }
 
 std::optional<double> DoseUnitFactor(res::MaterialKind kind, const std::string& unit) {
@@ -99,7 +146,7 @@ std::optional<double> MaterialFactor(res::MaterialKind kind, const std::string& 
 }
 
 double NeededBase(const MaterialUse& use, double operationArea) {
-    return use.dose * DoseUnitFactor(use.kind, use.doseUnit).value_or(1) * operationArea * 0.0001;
+    return BaseUnits(use.dose, DoseUnitFactor(use.kind, use.doseUnit).value_or(1), operationArea);
 }
 
 double AvailableBase(db::Session& session, const MaterialUse& use, double shownStock,
@@ -125,6 +172,7 @@ std::vector<std::string> PostMaterialUse(db::Session& session, const MaterialUse
                                          bool stockKeeping, bool planned) {
     const OperationTables& tables = TablesFor(planned);
     const double materialFactor = MaterialFactor(use.kind, use.materialUnit).value_or(1);
+    const double doseFactor = DoseUnitFactor(use.kind, use.doseUnit).value_or(1);
     const double needed = NeededBase(use, operationArea);
 
     db::SessionTransaction transaction(session);
@@ -148,16 +196,36 @@ std::vector<std::string> PostMaterialUse(db::Session& session, const MaterialUse
         if (!stockKeeping)
             continue;
         // Each field's share: of the total given, by area, or of its own dose.
-        const double share = operationArea > 0 ? field.area / operationArea : 0;
-        const double base = use.totalBase ? *use.totalBase * share : NeededBase(use, field.area);
-        AppendWithdrawal(stock, use.materialCode, text, WithdrawalQuantity(base, materialFactor),
-                         std::nullopt);
+        const double withdrawal =
+            use.total ? Withdrawal(use.total->amount, use.total->unitFactor, field.area,
+                                   materialFactor, WithdrawalCut::Thousandth, operationArea)
+                      : Withdrawal(use.dose, doseFactor, field.area, materialFactor,
+                                   WithdrawalCut::Thousandth);
+        AppendWithdrawal(stock, use.materialCode, text, withdrawal, std::nullopt);
     }
     uses.FlushBuffers();
     if (stockKeeping)
         stock.FlushBuffers();
     transaction.Commit();
     return codes;
+}
+
+void DescribeByMaster(db::Session& session, MaterialUse& use) {
+    db::TTable master(session, "Master");
+    OpenFiltered(master, "Tapanyagok", db::filterEquals("Kod", use.materialCode));
+    if (master.IsEmpty())
+        return;
+    auto flag = [&](const char* name) { return master.FieldByName(name).AsBoolean(); };
+    // In the order "Hatóanyag mód." reads them.
+    use.szervestr = !flag("Mutr") && flag("Szervestr");
+    use.higtr = use.szervestr && flag("Higtr");
+    use.egyebtr = !flag("Mutr") && !use.szervestr && flag("Egyebtr");
+    use.mutr = !use.szervestr && !use.egyebtr;
+    auto percent = [&](const char* name) {
+        return sys::floatToText(master.FieldByName(name).AsFloat());
+    };
+    // The master keeps phosphorus in Kal and potassium in Fos.
+    use.felelos = NutrientPercentText(percent("Nit"), percent("Kal"), percent("Fos"));
 }
 
 std::string NutrientPercentText(const std::string& n, const std::string& p, const std::string& k) {

@@ -20,9 +20,30 @@
 
 namespace ops {
 
-// The withdrawal of `base` base units from a material kept in a unit of `materialFactor`:
-// negative, cut toward zero at 0.001 base unit, in the material's unit.
-double WithdrawalQuantity(double base, double materialFactor);
+// Every withdrawal is computed from a quantity and the area it covers, in decimal:
+//
+//     base units = amount x factor(unit) x area / perArea
+//
+// a dose per hectare on an area in m² (perArea 10000), or a field's share of a total given
+// for a whole operation (perArea the operation's area). The amount is taken to a
+// billionth and the areas to whole m², and the rest is exact, so that the binary hair of
+// a decimal dose never adds a unit: 90 kg/ha on 12 000 m² is 108 kg, not 108,001.
+constexpr double kSquareMetresPerHectare = 10000;
+
+// How the base quantity becomes a withdrawal. A use posted while its operation is entered
+// withdraws it cut toward zero at a thousandth of a base unit (1234.5678 g: 1234.567 g);
+// a use added or changed after the fact, and an area change or a copy, withdraw it raised
+// to a whole base unit (1.2 g: 2 g), so that it is never smaller than the quantity used.
+enum class WithdrawalCut { Thousandth, WholeUnit };
+
+// The base units (g, ml, db) of `amount` in a unit of factor `unitFactor` over `area`.
+double BaseUnits(double amount, double unitFactor, double area,
+                 double perArea = kSquareMetresPerHectare);
+
+// The withdrawal (negative) of that quantity from a material kept in a unit of factor
+// `materialFactor`, in the material's unit, cut as `cut` says.
+double Withdrawal(double amount, double unitFactor, double area, double materialFactor,
+                  WithdrawalCut cut, double perArea = kSquareMetresPerHectare);
 
 // The dose unit factors of the posting, per kind; none for a unit the tab does not offer.
 std::optional<double> DoseUnitFactor(res::MaterialKind kind, const std::string& unit);
@@ -43,7 +64,12 @@ struct MaterialUse {
     std::string materialUnit; // the material's Mert
     double dose = 0;          // per hectare, in doseUnit
     std::string doseUnit;
-    std::optional<double> totalBase; // a total given for the whole operation, base units
+    // A total given for the whole operation: the amount in a unit of that factor.
+    struct Total {
+        double amount = 0;
+        double unitFactor = 1;
+    };
+    std::optional<Total> total;
     // The row's further fields, each written only when set.
     std::optional<sys::DateTime> betido;
     std::optional<std::string> felelos;
@@ -79,6 +105,12 @@ void AppendUseRow(db::TTable& uses, const MaterialUse& use, const std::string& c
 // use `felhkod`, dated `day` (none: pending).
 void AppendWithdrawal(db::TTable& stock, const std::string& materialCode,
                       const std::string& felhkod, double menny, std::optional<sys::DateTime> day);
+
+// A fertiliser use described as its master describes the material, where no form asks:
+// the master's manure kind (mineral when it names none, as the entry dialog proposes)
+// and the master's nutrient percentages, so that the diary sheets count its nutrients
+// under the right kind, as for a use entered with its composition.
+void DescribeByMaster(db::Session& session, MaterialUse& use);
 
 // "X" + nitrogen + ";" + phosphorus + ";" + potassium + ";".
 std::string NutrientPercentText(const std::string& n, const std::string& p, const std::string& k);

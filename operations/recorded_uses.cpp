@@ -13,17 +13,32 @@ namespace ops {
 
 namespace {
 
-// The product of two floats, rounded once to a float (the double product is exact).
-float Times(float a, float b) {
-    return static_cast<float>(static_cast<double>(a) * static_cast<double>(b));
+double FactorOf(const std::string& unit) {
+    return res::UnitFactor(unit).value_or(1);
 }
 
-float F(double value) {
-    return static_cast<float>(value);
+struct Booked {
+    double menny = 0;
+    std::optional<sys::DateTime> day;
+};
+
+// The first withdrawal booked by the use `felhkod`; none without one.
+std::optional<Booked> BookedWithdrawal(db::Session& session, const std::string& felhkod) {
+    db::TTable stock(session, "Stock");
+    stock.SetTableName("Raktarmozgas");
+    stock.SetFilter(db::filterEquals("Felhanykod", felhkod));
+    stock.SetFiltered(true);
+    stock.Open();
+    if (stock.IsEmpty())
+        return std::nullopt;
+    const db::TField& day = stock.FieldByName("Datum");
+    return Booked{stock.FieldByName("Menny").AsFloat(),
+                  day.IsNull() ? std::nullopt : std::optional(day.AsDateTime())};
 }
 
-// The unit of a material in its master; none when the code names no master row.
-std::optional<std::string> MasterUnit(db::Session& session, const std::string& code) {
+} // namespace
+
+std::optional<std::string> MaterialMasterUnit(db::Session& session, const std::string& code) {
     const auto kind = res::KindOfCode(code);
     if (!kind)
         return std::nullopt;
@@ -38,42 +53,10 @@ std::optional<std::string> MasterUnit(db::Session& session, const std::string& c
     return master.FieldByName("Mert").AsString();
 }
 
-double FactorOf(const std::string& unit) {
-    return res::UnitFactor(unit).value_or(1);
-}
-
-// The first withdrawal booked by the use `felhkod`; none without one.
-std::optional<double> BookedWithdrawal(db::Session& session, const std::string& felhkod) {
-    db::TTable stock(session, "Stock");
-    stock.SetTableName("Raktarmozgas");
-    stock.SetFilter(db::filterEquals("Felhanykod", felhkod));
-    stock.SetFiltered(true);
-    stock.Open();
-    if (stock.IsEmpty())
-        return std::nullopt;
-    return stock.FieldByName("Menny").AsFloat();
-}
-
-} // namespace
-
-float OperationHectares(double ter) {
-    return F(ter * 0.0001);
-}
-
-float ChangedDoseBase(double dose, double unitFactor, float hectares) {
-    return Times(Times(F(dose), F(unitFactor)), hectares);
-}
-
-float AddedDoseBase(double dose, float hectares, double unitFactor) {
-    return Times(Times(F(dose), hectares), F(unitFactor));
-}
-
-float StockBase(double stock, double materialFactor) {
-    return Times(F(stock), F(materialFactor));
-}
-
-double RecordedWithdrawal(float base, double materialFactor) {
-    return -std::ceil(static_cast<double>(base)) / materialFactor;
+double RecordedWithdrawal(double dose, const std::string& doseUnit, double ter,
+                          const std::string& materialUnit) {
+    return Withdrawal(dose, FactorOf(doseUnit), ter, FactorOf(materialUnit),
+                      WithdrawalCut::WholeUnit);
 }
 
 std::string NextRecordedUseCode(db::Session& session) {
@@ -146,9 +129,9 @@ std::vector<AreaWithdrawal> WithdrawalsForArea(db::Session& session, const std::
     operation.SetFilter(db::filterEquals("Muvkod", muvkod));
     operation.SetFiltered(true);
     operation.Open();
-    if (operation.IsEmpty() || operation.FieldByName("Ter").AsFloat() == static_cast<double>(ter))
+    if (operation.IsEmpty())
         return withdrawals;
-    const float hectares = OperationHectares(static_cast<double>(ter));
+    const bool sameArea = operation.FieldByName("Ter").AsFloat() == static_cast<double>(ter);
     db::TTable uses(session, "Uses");
     uses.SetTableName("felhanyag");
     uses.SetFilter(db::filterEquals("Muvkod", muvkod));
@@ -159,30 +142,48 @@ std::vector<AreaWithdrawal> WithdrawalsForArea(db::Session& session, const std::
         w.felhkod = uses.FieldByName("Felhkod").AsString();
         w.materialCode = uses.FieldByName("Anyagkod").AsString();
         const auto booked = w.felhkod.empty() ? std::nullopt : BookedWithdrawal(session, w.felhkod);
-        const auto unit = MasterUnit(session, w.materialCode);
+        const auto unit = MaterialMasterUnit(session, w.materialCode);
         if (!booked || !unit)
             continue;
         w.materialFactor = FactorOf(*unit);
-        w.before = *booked;
-        const float base = ChangedDoseBase(uses.FieldByName("Menny").AsFloat(),
-                                           FactorOf(uses.FieldByName("Mert").AsString()), hectares);
-        w.after = RecordedWithdrawal(base, w.materialFactor);
+        w.before = booked->menny;
+        w.day = booked->day;
+        w.after = sameArea ? w.before
+                           : RecordedWithdrawal(uses.FieldByName("Menny").AsFloat(),
+                                                uses.FieldByName("Mert").AsString(),
+                                                static_cast<double>(ter), *unit);
         withdrawals.push_back(w);
     }
     return withdrawals;
 }
 
-std::optional<std::string> MaterialShortOfArea(db::Session& session,
-                                               const std::vector<AreaWithdrawal>& withdrawals,
-                                               sys::DateTime day) {
-    std::map<std::string, double> extraBase; // what the new area takes beyond the booked
-    for (const AreaWithdrawal& w : withdrawals)
-        extraBase[w.materialCode] += (w.after - w.before) * w.materialFactor;
+std::optional<std::string> MaterialShortOfChange(db::Session& session,
+                                                 const std::vector<AreaWithdrawal>& withdrawals,
+                                                 sys::DateTime day) {
+    struct Material {
+        double factor = 1;
+        double before = 0, after = 0;
+        double bookedByDay = 0; // of `before`, what the stock of `day` already counts
+        bool earlier = false;   // some of it moves to an earlier day
+    };
+    std::map<std::string, Material> materials;
     for (const AreaWithdrawal& w : withdrawals) {
-        const double extra = extraBase[w.materialCode];
-        const double stock = res::StockOnDate(session, w.materialCode, day) * w.materialFactor;
-        if (extra < 0 && !res::MovementAllowed(extra, stock))
-            return w.materialCode;
+        Material& m = materials[w.materialCode];
+        m.factor = w.materialFactor;
+        m.before += w.before;
+        m.after += w.after;
+        const bool counted = w.day && sys::datePart(*w.day) <= sys::datePart(day);
+        if (counted)
+            m.bookedByDay += w.before;
+        else
+            m.earlier = true;
+    }
+    for (const auto& [code, m] : materials) {
+        if (m.after >= m.before && !m.earlier)
+            continue;
+        const double free = res::StockOnDate(session, code, day) - m.bookedByDay;
+        if (!res::MovementAllowed(m.after * m.factor, free * m.factor))
+            return code;
     }
     return std::nullopt;
 }
@@ -192,6 +193,8 @@ void RewriteAreaWithdrawals(db::Session& session, const std::vector<AreaWithdraw
     stock.SetTableName("Raktarmozgas");
     stock.Open();
     for (const AreaWithdrawal& w : withdrawals) {
+        if (w.after == w.before)
+            continue;
         stock.SetFilter(db::filterEquals("Felhanykod", w.felhkod));
         stock.SetFiltered(true);
         stock.First();

@@ -4,13 +4,10 @@
 // the operation, and a use is written, changed or deleted together with it in one
 // transaction, so that no use is ever left without its withdrawal.
 //
-// The quantities are computed in single precision, as the program always has: every
-// product is rounded to a float before the next step, and the withdrawal is the float
-// quantity in base units raised to a whole base unit, so that 0.3 kg/ha on 1 ha books
-// 300 g (the float 0.3 x 1000 rounds to 300), not 301 g.
+// A withdrawal booked after the fact is the dose over the operation's area (Withdrawal,
+// material_posting.h) raised to a whole base unit:
 //
-//     change:  dose x factor(dose unit) x hectares     add:  dose x hectares x factor(dose unit)
-//     withdrawal = -ceil(base) / factor(material's unit)
+//     withdrawal = -ceil(dose x factor(dose unit) x Ter / 10000) / factor(material's unit)
 
 #include "material_posting.h"
 #include "platform/db/session.h"
@@ -24,16 +21,13 @@
 
 namespace ops {
 
-// The operation's area in hectares from its Ter (m²).
-float OperationHectares(double ter);
-// The base quantity of a changed dose: dose x unit factor x hectares.
-float ChangedDoseBase(double dose, double unitFactor, float hectares);
-// The base quantity of an added dose: dose x hectares x unit factor.
-float AddedDoseBase(double dose, float hectares, double unitFactor);
-// A stock in a material's unit, in base units.
-float StockBase(double stock, double materialFactor);
-// The withdrawal of `base` base units in the material's unit: -ceil(base) / factor.
-double RecordedWithdrawal(float base, double materialFactor);
+// The withdrawal of a use of `dose` per hectare in `doseUnit` on an operation of `ter` m²,
+// from a material kept in `materialUnit`.
+double RecordedWithdrawal(double dose, const std::string& doseUnit, double ter,
+                          const std::string& materialUnit);
+
+// The unit (Mert) of a material in its master; none when the code names no master row.
+std::optional<std::string> MaterialMasterUnit(db::Session& session, const std::string& code);
 
 // The code of a use added to a recorded operation: one above the highest, "100001" when
 // the use table is empty.
@@ -56,27 +50,32 @@ void ChangeRecordedDose(db::Session& session, const std::string& felhkod, double
 // Deletes the use with its withdrawal; the material returns to stock.
 void DeleteRecordedUse(db::Session& session, const std::string& felhkod);
 
-// A use's withdrawal when its operation's area changes: the dose per hectare stays, so
-// the quantity follows the area, computed as a dose change computes it.
+// A use's withdrawal when its operation changes: the dose per hectare stays, so the
+// quantity follows the area, computed as a dose change computes it; the day follows the
+// operation's date.
 struct AreaWithdrawal {
     std::string felhkod;
     std::string materialCode;
-    double materialFactor = 1; // of the material's own unit
-    double before = 0;         // booked now (negative), in the material's unit
-    double after = 0;          // for the new area
+    double materialFactor = 1;        // of the material's own unit
+    double before = 0;                // booked now (negative), in the material's unit
+    std::optional<sys::DateTime> day; // the day it is booked on now
+    double after = 0;                 // for the new area
 };
 
-// The withdrawals of the operation's uses for an area of `ter` m²; none when the stored
-// area is `ter`. A use without a withdrawal (stock keeping was off), or whose material is
-// gone from its master, is left out.
+// The withdrawals of the operation's uses for an area of `ter` m² (`after` is `before`
+// when the stored area is `ter`). A use without a withdrawal (stock keeping was off), or
+// whose material is gone from its master, is left out.
 std::vector<AreaWithdrawal> WithdrawalsForArea(db::Session& session, const std::string& muvkod,
                                                long long ter);
 
-// The code of the first material whose stock on `day` cannot give what the new
-// withdrawals take beyond the booked ones; none when every one can.
-std::optional<std::string> MaterialShortOfArea(db::Session& session,
-                                               const std::vector<AreaWithdrawal>& withdrawals,
-                                               sys::DateTime day);
+// The code of the first material of which the operation, booked on `day` with the new
+// withdrawals, would take more than the stock of that day, not counting what it takes
+// now; none when every one is there. As at the entry, the stock is tested on the
+// operation's day. Only a change that takes more, or takes it earlier, is tested: one
+// that leaves the stock of every day as high or higher is never refused.
+std::optional<std::string> MaterialShortOfChange(db::Session& session,
+                                                 const std::vector<AreaWithdrawal>& withdrawals,
+                                                 sys::DateTime day);
 
 // Books every withdrawal's new quantity (inside the caller's transaction).
 void RewriteAreaWithdrawals(db::Session& session, const std::vector<AreaWithdrawal>& withdrawals);

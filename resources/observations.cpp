@@ -1,6 +1,7 @@
 #include "observations.h"
 
 #include "platform/db/query.h"
+#include "platform/db/row_copy.h"
 #include "platform/db/session.h"
 #include "platform/db/table.h"
 
@@ -32,10 +33,8 @@ int CopyObservation(db::Session& session, int sourceId, const std::string& targe
     Table4.SetTableName("Novvedmegf.db");
     Table4.Open();
     Table4.Insert();
+    db::CopyRowFields(source, Table4, {"Parc_id", "Agrotechsorsz"});
     Table4.FieldByName("Parc_id").SetAsString(targetParckod);
-    for (const char* field : {"Datum", "Novfejl", "Karfejl", "Mod", "Mneve", "Jav", "Javdatum",
-                              "Het", "Sorsz", "Fertmert", "Megjegy"})
-        Table4.FieldByName(field).SetAsValue(source.FieldByName(field).AsValue());
     Table4.Post();
     const int copyId = Table4.FieldByName("Id").AsInteger();
     if (!pests.IsEmpty()) {
@@ -43,9 +42,8 @@ int CopyObservation(db::Session& session, int sourceId, const std::string& targe
         Table6.SetTableName("Novvedmeg2.db");
         Table6.Open();
         Table6.Insert();
+        db::CopyRowFields(pests, Table6, {"Megfid"});
         Table6.FieldByName("Megfid").SetAsInteger(copyId);
-        for (const char* field : {"Karfejl", "Karjel", "Egyeb", "Egyeb1"})
-            Table6.FieldByName(field).SetAsValue(pests.FieldByName(field).AsValue());
         Table6.Post();
     }
     transaction.Commit();

@@ -16,8 +16,9 @@ namespace res {
 std::int64_t NextObservationSerial(db::Session& session);
 
 // Copies one observation to a field (the target's Parckod) with its first pest row; the
-// copy keeps every field of its source but Agrotechsorsz and Deleted, and gets a new Id,
-// which is returned. Both rows are written in one transaction.
+// copy keeps every field of its source but Agrotechsorsz (a serial of the source field's
+// records, which no form writes), and gets a new Id, which is returned. Both rows are
+// written in one transaction.
 int CopyObservation(db::Session& session, int sourceId, const std::string& targetParckod);
 
 } // namespace res

@@ -69,6 +69,42 @@ TEST_F(CopierForms, TheSelectedOperationAndThenAllOperationsGoToTwoTargetFields)
     EXPECT_EQ(Stock(), 200);
 }
 
+// 100 kg/ha on 52 000 m² copied onto a field of 12 345 m².
+TEST_F(CopierForms, ACopyOntoASmallerFieldTakesItsAreaAndBooksTheDoseForItAndSaysSo) {
+    AddField("100003", 2025, 4, {{"Ter", "12345"}});
+    Insert("Tapanyagok", {{"Kod", "100000"}, {"Mert", "kg"}});
+    Insert("ElvMuv", {{"Muvkod", "100000"},
+                      {"Tablakod", "100000"},
+                      {"Ter", "52000"},
+                      {"Nha", "5,2"},
+                      {"Datum", "2025. 04. 01."}});
+    Insert("felhanyag", {{"Felhkod", "100000"},
+                         {"Muvkod", "100000"},
+                         {"Tablakod", "100000"},
+                         {"Anyagkod", "100000"},
+                         {"Menny", "100"},
+                         {"Mert", "kg"}});
+    Insert("Raktarmozgas", {{"Anyagkod", "100000"},
+                            {"Menny", "-520"},
+                            {"Felhanykod", "100000"},
+                            {"Datum", "2025. 04. 01."}});
+    forms.On<Tmuvmasolo>([&](Tmuvmasolo& f) {
+        ASSERT_TRUE(f.Table3.Locate("Parckod", {db::Value(std::string("100003"))}));
+        f.Button1->Click();
+    });
+    dialogs.Expect("Valóban másolja a kijelölt műveletet a céltábla műveleteihet?", ui::mrYes);
+    dialogs.Expect("A másolt művelet területe (52000 m²) nagyobb, mint a cél tábla területe "
+                   "(12345 m²): a másolat a tábla területét kapta, és anyagait ugyanazzal a "
+                   "hektáronkénti adaggal erre a területre vonja le.");
+    dialogs.Expect("A másolás befejeződött. Kér további másolását?", ui::mrNo);
+    ui::ShowModalForm(muvmasolo, session);
+    dialogs.VerifyDone();
+    EXPECT_EQ(Column("ElvMuv", "Ter", "Muvkod = '100001'"), std::vector<std::string>{"12345"});
+    EXPECT_EQ(Column("ElvMuv", "Nha", "Muvkod = '100001'"), std::vector<std::string>{"1,2345"});
+    EXPECT_EQ(Column("Raktarmozgas", "Menny", "Felhanykod = '100001'"),
+              std::vector<std::string>{"-123,45"});
+}
+
 TEST_F(CopierForms, ACopyWithoutATargetFieldIsRefusedAndNoAnswerCopiesNothing) {
     AddOperation(false, "100000", "100000", "100000");
     for (const char* field : {"100000", "100001", "100002"}) {

@@ -119,6 +119,24 @@ TEST_F(MaterialUseModifierTest, ChangingADoseRewritesTheWithdrawalToAWholeBaseUn
               std::vector<std::string>{sys::dateToText(kDay)});
 }
 
+// 100 to 90 kg/ha on 12 000 m² books 108 kg, not 108,001; 180 kg/ha added books 216.
+TEST_F(MaterialUseModifierTest, AChangedOrAddedDoseBooksTheExactQuantityOfTheArea) {
+    Buy(session, "100000", 900, kDay - 10);
+    AddOperation("100001", 12000);
+    AddUse("100000", "100000", "000000", 100, "kg", -120, "100001");
+    Open(
+        [&](TFelhAnyMod& f) {
+            ChangeDose(f.Button2, f, "90");
+            f.Button3->Click();
+            f.DBLookupComboBox1->Choose(0);
+            f.Edit2->SetText("180");
+            f.Button12->Click();
+        },
+        "100001");
+    EXPECT_EQ(Withdrawal("100000"), std::vector<std::string>{"-108"});
+    EXPECT_EQ(Withdrawal("100001"), std::vector<std::string>{"-216"});
+}
+
 TEST_F(MaterialUseModifierTest, ADoseInGramsOfAMaterialKeptInKilogramsIsConverted) {
     AddOperation("100001", 20000);
     AddUse("100000", "100000", "000000", 250, "g", -0.5, "100001");
@@ -255,6 +273,9 @@ TEST_F(MaterialUseModifierTest, AddingIntoAnEmptyUseTableGivesTheFirstCodeAndThe
     EXPECT_EQ(Column("felhanyag", "Anyagtip"), std::vector<std::string>{"000000"});
     EXPECT_EQ(Column("felhanyag", "Menny"), std::vector<std::string>{"0,3"});
     EXPECT_EQ(Column("felhanyag", "Mert"), std::vector<std::string>{"kg"});
+    // The fertiliser's kind and composition, as the entry writes them.
+    EXPECT_EQ(Column("felhanyag", "Mutr"), std::vector<std::string>{"True"});
+    EXPECT_EQ(Column("felhanyag", "Felelos"), std::vector<std::string>{"X34;0;0;"});
     EXPECT_EQ(Withdrawal("100001"), std::vector<std::string>{"-0,3"});
     EXPECT_EQ(Column("Raktarmozgas", "Datum", "Felhanykod = '100001'"),
               std::vector<std::string>{sys::dateToText(kDay)});

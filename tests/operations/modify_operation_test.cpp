@@ -410,6 +410,31 @@ TEST_F(AreaWithdrawalTest, ASmallerAreaGivesBackAndTheSameAreaKeepsTheBooking) {
     EXPECT_DOUBLE_EQ(res::StockOnDate(session, "100000", kDay), 250);
 }
 
+// 200 kg/ha on 12 345 m² is 246,9 kg; moved before the purchase, the stock is not there.
+TEST_F(AreaWithdrawalTest, ANewAreaBooksTheExactQuantityAndAnEarlierDateIsTestedOnThatDay) {
+    Run([](TMuvModo& f) {
+        f.Edit7->SetText("12345");
+        f.Button2->click();
+    });
+    EXPECT_EQ(Column("Raktarmozgas", "Menny", "Felhanykod = '100000'"),
+              std::vector<std::string>{"-246,9"});
+    dialogs.Expect("Nincs elegendő mennyiség raktáron ! (dátum szerint)");
+    auto moveTo = [&](sys::DateTime day) {
+        Run([day](TMuvModo& f) {
+            f.DateTimePicker1->SetDate(day);
+            f.Button2->click();
+            if (f.ModalResult() == ui::mrNone)
+                f.Button1->click();
+        });
+    };
+    moveTo(kDay - 2);
+    dialogs.VerifyDone();
+    EXPECT_EQ(Stored("Datum"), sys::dateToText(kDay));
+    moveTo(kDay - 1); // the day of the purchase
+    EXPECT_EQ(Column("Raktarmozgas", "Datum", "Felhanykod = '100000'"),
+              std::vector<std::string>{sys::dateToText(kDay - 1)});
+}
+
 TEST_F(AreaWithdrawalTest, WithoutStockKeepingANewAreaTouchesNoWithdrawal) {
     AddRow(session, "Alapadatok", [](db::TTable& t) {
         t.FieldByName("Nev").SetAsString("_kesz");

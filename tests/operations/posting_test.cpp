@@ -34,11 +34,24 @@ ops::MaterialUse Fertiliser(double dose, const std::string& unit = "kg") {
     return use;
 }
 
-TEST(WithdrawalQuantity, NegativeCutTowardZeroInTheMaterialsUnit) {
-    EXPECT_NEAR(ops::WithdrawalQuantity(1234.5678, 1000), -1.234567, 1e-12);
-    EXPECT_NEAR(ops::WithdrawalQuantity(500000, 1000), -500, 1e-12);
-    EXPECT_NEAR(ops::WithdrawalQuantity(750000, 1000), -750, 1e-12);
-    EXPECT_NEAR(ops::WithdrawalQuantity(2, 1), -2, 1e-12);
+// Every withdrawal, exact in decimal: the entry cuts it toward zero at a thousandth of a
+// base unit, a change after the fact raises it to a whole base unit.
+TEST(Withdrawal, IsTheDoseOverTheAreaCutAsItsPathSays) {
+    using ops::WithdrawalCut;
+    auto both = [](double dose, double factor, double area, double materialFactor) {
+        return std::pair{
+            ops::Withdrawal(dose, factor, area, materialFactor, WithdrawalCut::Thousandth),
+            ops::Withdrawal(dose, factor, area, materialFactor, WithdrawalCut::WholeUnit)};
+    };
+    EXPECT_EQ(both(1234.5678, 1, 10000, 1000), std::pair(-1.234567, -1.235));
+    EXPECT_EQ(both(0.3, 1000, 10000, 1000), std::pair(-0.3, -0.3));
+    EXPECT_EQ(both(90, 1000, 12000, 1000), std::pair(-108.0, -108.0));
+    EXPECT_EQ(both(180, 1000, 12345, 1000), std::pair(-222.21, -222.21));
+    EXPECT_EQ(both(0.0012, 1000, 10000, 1000), std::pair(-0.0012, -0.002));
+    EXPECT_EQ(both(0.2, 1000000, 10000, 1000), std::pair(-200.0, -200.0));
+    // A total of 0.75 t shared by area: the field of 20000 m² of 30000 m².
+    EXPECT_EQ(ops::Withdrawal(0.75, 1000000, 20000, 1000, WithdrawalCut::Thousandth, 30000), -500);
+    EXPECT_EQ(ops::BaseUnits(90, 1000, 12000), 108000);
 }
 
 TEST(UnitFactors, TheTabsUnits) {
@@ -94,7 +107,7 @@ TEST_F(PostingTest, DeletingOneFieldsUseReturnsOnlyItsQuantity) {
 
 TEST_F(PostingTest, ATotalIsSharedByArea) {
     auto use = Fertiliser(33.333);
-    use.totalBase = 750000; // 0.75 t
+    use.total = {0.75, 1000000}; // t
     ops::PostMaterialUse(session, use, {{"100001", 20000}, {"100002", 10000}}, 30000, true, false);
     EXPECT_EQ(Column("Raktarmozgas", "Menny"), (std::vector<std::string>{"-500", "-250"}));
 }

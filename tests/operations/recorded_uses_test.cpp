@@ -16,26 +16,16 @@ namespace fs = std::filesystem;
 
 const sys::DateTime kDay = sys::encodeDate(2010, 4, 15);
 
-TEST(RecordedUseQuantities, TheWithdrawalIsTheFloatQuantityRaisedToAWholeBaseUnit) {
-    const float ha = ops::OperationHectares(10000);
-    EXPECT_EQ(ha, 1.0f);
-    // 0.3 kg/ha: the float 0.3 x 1000 rounds to 300 g, not 301 g.
-    EXPECT_EQ(ops::RecordedWithdrawal(ops::AddedDoseBase(0.3, ha, 1000), 1000), -0.3);
-    EXPECT_EQ(ops::RecordedWithdrawal(ops::ChangedDoseBase(0.3, 1000, ha), 1000), -0.3);
-    // 0.0012 kg/ha is 1.2 g: 2 g are withdrawn.
-    EXPECT_EQ(ops::RecordedWithdrawal(ops::AddedDoseBase(0.0012, ha, 1000), 1000), -0.002);
-    // 250 g/ha on 0.5 ha of a material kept in kg.
-    EXPECT_EQ(
-        ops::RecordedWithdrawal(ops::AddedDoseBase(250, ops::OperationHectares(5000), 1), 1000),
-        -0.125);
+TEST(RecordedUseQuantities, TheWithdrawalIsTheQuantityRaisedToAWholeBaseUnit) {
+    // 0.3 kg/ha on 1 ha is 300 g, not 301 g; 0.0012 kg/ha is 1.2 g: 2 g are withdrawn.
+    EXPECT_EQ(ops::RecordedWithdrawal(0.3, "kg", 10000, "kg"), -0.3);
+    EXPECT_EQ(ops::RecordedWithdrawal(0.0012, "kg", 10000, "kg"), -0.002);
+    // 250 g/ha on 0.5 ha, 500 g/ha on 2 ha of a material kept in kg.
+    EXPECT_EQ(ops::RecordedWithdrawal(250, "g", 5000, "kg"), -0.125);
+    EXPECT_EQ(ops::RecordedWithdrawal(500, "g", 20000, "kg"), -1);
     // 0.2 t/ha of seed kept in kg; pieces of seed kept in pieces.
-    EXPECT_EQ(ops::RecordedWithdrawal(ops::AddedDoseBase(0.2, ha, 1000000), 1000), -200);
-    EXPECT_EQ(ops::RecordedWithdrawal(ops::AddedDoseBase(90000, ha, 1), 1), -90000);
-    // 500 g/ha on 2 ha of a material kept in kg.
-    EXPECT_EQ(
-        ops::RecordedWithdrawal(ops::ChangedDoseBase(500, 1, ops::OperationHectares(20000)), 1000),
-        -1);
-    EXPECT_EQ(ops::StockBase(0.3, 1000), 300.0f);
+    EXPECT_EQ(ops::RecordedWithdrawal(0.2, "t", 10000, "kg"), -200);
+    EXPECT_EQ(ops::RecordedWithdrawal(90000, "db", 10000, "db"), -90000);
 }
 
 class RecordedUsesTest : public OperationsTest {
