@@ -4,6 +4,7 @@
 #include "operations/copy_operation.h"
 #include "operations/operation_records.h"
 #include "register/field_fixture.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -67,36 +68,6 @@ protected:
                 {"Datum", "2025. 04. 02."}});
     }
 
-    // Appends a row with a value in every column: `given` as texts, the rest by type.
-    void InsertFull(const std::string& table, const regtest::Row& given) {
-        db::TTable rows(session, "Full");
-        rows.SetTableName(table);
-        rows.Open();
-        rows.Append();
-        for (int i = 0; i < rows.FieldCount(); ++i) {
-            db::TField& f = rows.Fields(i);
-            if (f.DataType() == db::FieldType::Alpha) // a digit, as some texts hold numbers
-                f.SetAsString(std::to_string(1 + i % 9));
-            else if (f.DataType() == db::FieldType::Logical)
-                f.SetAsBoolean(true);
-            else if (f.DataType() == db::FieldType::Date)
-                f.SetAsDateTime(sys::encodeDate(2025, 4, 1 + i));
-            else if (f.DataType() != db::FieldType::AutoInc)
-                f.SetAsInteger(i + 1);
-        }
-        for (const auto& [field, value] : given)
-            rows.FieldByName(field).SetAsString(value);
-        rows.Post();
-    }
-    regtest::Row RowOf(const std::string& table, const std::string& filter) {
-        regtest::Row row;
-        db::TTable rows(session, "Read");
-        ops::OpenFiltered(rows, table, filter);
-        for (int i = 0; !rows.IsEmpty() && i < rows.FieldCount(); ++i)
-            row[rows.Fields(i).FieldName()] = rows.Fields(i).AsString();
-        return row;
-    }
-
     void Purchase(const std::string& material, int quantity) {
         Insert("Raktarmozgas", {{"Anyagkod", material},
                                 {"Menny", std::to_string(quantity)},
@@ -142,6 +113,7 @@ TEST_F(CopyOperationTest, CopiesTheOperationWithIrrigationWorkersAndMaterialsAnd
 // A copy is its source on another field: every column but the keys and the field, from
 // the performed and from the planned tables.
 TEST_F(CopyOperationTest, ACopyKeepsEveryColumnButItsKeysAndField) {
+    using testenv::RowValues;
     const std::vector<std::vector<std::string>> except{{"Muvkod", "Tablakod"},
                                                        {"Ont_id", "Muvkod", "Parckod"},
                                                        {"Munk_id", "Muvkod"},
@@ -151,29 +123,26 @@ TEST_F(CopyOperationTest, ACopyKeepsEveryColumnButItsKeysAndField) {
         const ops::OperationTables& from = ops::TablesFor(planned);
         const std::string code = planned ? "100100" : "100000";
         const std::string byCode = "Muvkod = '" + code + "'";
-        InsertFull(from.operations, {{"Muvkod", code}, {"Tablakod", "100000"}, {"Ter", "9000"}});
+        testenv::InsertFullRow(session, from.operations,
+                               {{"Muvkod", code}, {"Tablakod", "100000"}, {"Ter", "9000"}});
         for (const char* table : {from.irrigation, from.workers})
-            InsertFull(table, {{"Muvkod", code}});
-        InsertFull(from.uses, {{"Felhkod", code}, {"Muvkod", code}});
-        InsertFull(from.stock, {{"Felhanykod", code}});
-        std::vector<regtest::Row> sources;
+            testenv::InsertFullRow(session, table, {{"Muvkod", code}});
+        testenv::InsertFullRow(session, from.uses, {{"Felhkod", code}, {"Muvkod", code}});
+        testenv::InsertFullRow(session, from.stock, {{"Felhanykod", code}});
+        std::vector<testenv::RowTexts> sources;
         for (const char* table : {from.operations, from.irrigation, from.workers, from.uses})
-            sources.push_back(RowOf(table, byCode));
-        sources.push_back(RowOf(from.stock, "Felhanykod = '" + code + "'"));
+            sources.push_back(RowValues(session, table, byCode, except[sources.size()]));
+        sources.push_back(RowValues(session, from.stock, "Felhanykod = '" + code + "'", except[4]));
         const std::string copy = planned ? ops::RealisePlannedOperation(session, code, true)
                                          : ops::CopyOperation(session, false, code, "100001", true);
         const std::string copied = "Muvkod = '" + copy + "'";
-        std::vector<regtest::Row> copies;
+        const std::string use = RowValues(session, "felhanyag", copied)["Felhkod"];
+        std::vector<testenv::RowTexts> copies;
         for (const char* table : {"ElvMuv", "Ontozes", "Munkavegz", "felhanyag"})
-            copies.push_back(RowOf(table, copied));
-        copies.push_back(RowOf("Raktarmozgas", "Felhanykod = '" + copies[3]["Felhkod"] + "'"));
-        for (std::size_t t = 0; t < sources.size(); ++t) {
-            for (const std::string& field : except[t]) {
-                sources[t].erase(field);
-                copies[t].erase(field);
-            }
-            EXPECT_EQ(copies[t], sources[t]) << planned << " " << t;
-        }
+            copies.push_back(RowValues(session, table, copied, except[copies.size()]));
+        copies.push_back(
+            RowValues(session, "Raktarmozgas", "Felhanykod = '" + use + "'", except[4]));
+        EXPECT_EQ(copies, sources) << planned;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "resources/Novvedmegfh.h"
 #include "resources/observations.h"
 #include "resources_fixture.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,20 @@ TEST_F(Observations, CopiesKeepTheSourceButGetANewIdAndTheFirstPestRow) {
     EXPECT_EQ(Column("Novvedmegf", "Agrotechsorsz", "Id = 3"), (std::vector<std::string>{""}));
     EXPECT_EQ(Column("Novvedmeg2", "Megfid"), (std::vector<std::string>{"1", "3"}));
     EXPECT_EQ(Column("Novvedmeg2", "Egyeb", "Megfid = 3"), (std::vector<std::string>{"x"}));
+}
+
+// A copy is its source on another field, in every column but its key, its field and the
+// serial of the source field's records.
+TEST_F(Observations, ACopyKeepsEveryColumnOfItsSource) {
+    testenv::InsertFullRow(session, "Novvedmegf", {{"Parc_id", "100000"}});
+    testenv::InsertFullRow(session, "Novvedmeg2", {{"Megfid", "1"}});
+    const int copy = res::CopyObservation(session, 1, "100001");
+    const std::vector<std::string> except{"Id", "Parc_id", "Agrotechsorsz"};
+    EXPECT_EQ(testenv::RowValues(session, "Novvedmegf", "Id = " + std::to_string(copy), except),
+              testenv::RowValues(session, "Novvedmegf", "Id = 1", except));
+    EXPECT_EQ(
+        testenv::RowValues(session, "Novvedmeg2", "Megfid = " + std::to_string(copy), {"Megfid"}),
+        testenv::RowValues(session, "Novvedmeg2", "Megfid = 1", {"Megfid"}));
 }
 
 TEST_F(Observations, CopyingOneAndAllOfAFieldFromTheCopyBox) {

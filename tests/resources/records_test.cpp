@@ -8,6 +8,8 @@
 #include "resources/Szaktanh.h"
 #include "resources/Vismajoru.h"
 #include "resources_fixture.h"
+#include "support/table_rows.h"
+#include "support/table_rows.h"
 #include "support/test_env.h"
 
 #include <filesystem>
@@ -103,6 +105,17 @@ protected:
         f.Button9->click();
     }
 };
+
+TEST_F(Advisory, ACopyKeepsEveryColumnOfItsSource) {
+    testenv::InsertFullRow(session, "Szaktanacs", {});
+    forms.On<TSzaktan>([](TSzaktan& f) {
+        f.Button10->click();
+        f.Button3->click();
+    });
+    ShowSzaktan(session);
+    EXPECT_EQ(testenv::RowValues(session, "Szaktanacs", "Id = 2", {"Id"}),
+              testenv::RowValues(session, "Szaktanacs", "Id = 1", {"Id"}));
+}
 
 TEST_F(Advisory, ConsultationsAreKeptDuplicatedAndPrintedByDate) {
     restest::AddRow(session, "Alapadatok",
