@@ -95,8 +95,7 @@ TableDef Ontozes() {
         Text("Megj", 60),
         Long("Vizkivid"),
     }, 1, {}, true,
-    "Ont_id an AutoInc; Vizkivid, a long integer, is the column the operation copier leaves "
-    "empty."};
+    "Ont_id an AutoInc; Vizkivid a long integer."};
 }
 
 TableDef Munkavegz() {

@@ -68,31 +68,37 @@ namespace {
 
 __extension__ using Wide = __int128;
 
-// A base quantity as the exact fraction num / den (den > 0).
+// A base quantity as the exact fraction billionths / perArea x 10^-9 (perArea > 0).
 struct ExactBase {
-    Wide num = 0;
-    Wide den = 1;
+    Wide billionths = 0;
+    Wide perArea = 1;
 };
 
-// The amount in billionths: exact for a decimal typed with up to nine decimals. Amounts
-// beyond any a farm records are held at a bound that the billionths still hold.
+constexpr Wide kBillion = 1000000000;
+
+// A value held within +-bound (the largest a farm records lie far inside), 0 when not
+// finite, so that the products below stay within 128 bits.
+double Bounded(double value, double bound) {
+    return std::isfinite(value) ? std::clamp(value, -bound, bound) : 0;
+}
+
+// The amount in billionths: exact for a decimal typed with up to nine decimals.
 Wide Billionths(double amount) {
-    const double bounded = std::isfinite(amount) ? std::clamp(amount, -1e15, 1e15) : 0;
+    const double bounded = Bounded(amount, 1e12);
     const double whole = std::floor(bounded);
-    return static_cast<Wide>(whole) * 1000000000 +
+    return static_cast<Wide>(whole) * kBillion +
            static_cast<Wide>(std::llround((bounded - whole) * 1e9));
 }
 
-Wide Whole(double value) {
-    return std::isfinite(value) ? static_cast<Wide>(std::llround(std::clamp(value, -1e15, 1e15)))
-                                : 0;
+Wide Whole(double value, double bound) {
+    return static_cast<Wide>(std::llround(Bounded(value, bound)));
 }
 
 ExactBase Exact(double amount, double unitFactor, double area, double perArea) {
-    const Wide per = Whole(perArea);
+    const Wide per = Whole(perArea, 1e10);
     if (per <= 0)
         return {};
-    return {Billionths(amount) * Whole(unitFactor) * Whole(area), per * 1000000000};
+    return {Billionths(amount) * Whole(unitFactor, 1e6) * Whole(area, 1e10), per};
 }
 
 Wide CeilDiv(Wide num, Wide den) {
@@ -104,17 +110,19 @@ Wide CeilDiv(Wide num, Wide den) {
 
 double BaseUnits(double amount, double unitFactor, double area, double perArea) {
     const ExactBase base = Exact(amount, unitFactor, area, perArea);
-    return static_cast<double>(static_cast<long double>(base.num) /
-                               static_cast<long double>(base.den));
+    return static_cast<double>(static_cast<long double>(base.billionths) /
+                               static_cast<long double>(base.perArea * kBillion));
 }
 
 double Withdrawal(double amount, double unitFactor, double area, double materialFactor,
                   WithdrawalCut cut, double perArea) {
     const ExactBase base = Exact(amount, unitFactor, area, perArea);
     if (cut == WithdrawalCut::WholeUnit)
-        return -static_cast<double>(CeilDiv(base.num, base.den)) / materialFactor;
+        return -static_cast<double>(CeilDiv(base.billionths, base.perArea * kBillion)) /
+               materialFactor;
     // ceil(-base x 1000): toward zero for a withdrawal.
-    return static_cast<double>(CeilDiv(-base.num * 1000, base.den)) / (1000 * materialFactor);
+    const Wide thousandths = CeilDiv(-base.billionths, base.perArea * 1000000);
+    return static_cast<double>(thousandths) / (1000 * materialFactor);
 }
 
 std::optional<double> DoseUnitFactor(res::MaterialKind kind, const std::string& unit) {
