@@ -40,6 +40,25 @@ std::string JoinNames(const std::vector<std::string>& names) {
     return text;
 }
 
+// What the rollback of saves cut off by a crash did, one message for each kind of table.
+void TellRecovery(const db::RecoveryReport& report) {
+    if (!report.restored.empty())
+        ui::MessageDlg("Egy félbeszakadt mentést a program visszavont; érintett táblák: " +
+                           JoinNames(report.restored),
+                       ui::mtWarning, ui::mbOK);
+    if (!report.leftAsFound.empty())
+        ui::MessageDlg("Egy félbeszakadt mentés tábláinak fájljait azóta kicserélték (például "
+                       "mentésből visszamásolták); a program ezeket úgy hagyta, ahogy találta, "
+                       "a mentés naplóját megőrizte; érintett táblák: " +
+                           JoinNames(report.leftAsFound),
+                       ui::mtWarning, ui::mbOK);
+    if (!report.unreadable.empty())
+        ui::MessageDlg("Egy félbeszakadt mentés naplója sérült, a program nem tudta visszavonni; "
+                       "a naplót megőrizte; javításra szoruló táblák: " +
+                           JoinNames(report.unreadable),
+                       ui::mtError, ui::mbOK);
+}
+
 // Index files lost since the last run are made again from their tables before any form
 // opens them, so that the backup finds every file; the user hears of it once.
 void RebuildIndexFiles(db::Session& session) {
@@ -74,11 +93,7 @@ int ClaimWorkingDirectory(const std::filesystem::path& dir, std::optional<sys::F
 int PrepareWorkingDatabase(db::Session& session) {
     // A save that a crash interrupted is rolled back before any table opens, and the
     // farmer is told which tables to check (the next start finds nothing to say).
-    const std::vector<std::string> restored = session.recoverInterruptedChanges();
-    if (!restored.empty())
-        ui::MessageDlg("Egy félbeszakadt mentést a program visszavont; érintett táblák: " +
-                           JoinNames(restored),
-                       ui::mtWarning, ui::mbOK);
+    TellRecovery(session.recoverInterruptedChanges());
     // An index file the engine found not matching its table (and rebuilt from it).
     session.setLogListener([](const std::string& line) {
         ui::MessageDlg("Egy indexfájl nem illett a táblájához; a program a tábla adataiból "

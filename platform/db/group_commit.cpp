@@ -41,19 +41,13 @@ std::unique_ptr<TableLock> lockFor(const fs::path& journalPath) {
     return std::make_unique<TableLock>(db);
 }
 
-bool restoreOne(const fs::path& journalPath, io::Vfs& vfs) {
+Recovery restoreOne(const fs::path& journalPath, io::Vfs& vfs) {
     const auto lock = lockFor(journalPath);
     TableLock::Hold exclusive(lock.get(), TableLock::Side::Exclusive);
-    return Pager::recover(journalPath, &vfs);
+    return Pager::recoverJournal(journalPath, &vfs);
 }
 
-void addName(std::vector<std::string>& names, const fs::path& journalPath) {
-    const std::string name = journalPath.stem().string();
-    if (std::find(names.begin(), names.end(), name) == names.end())
-        names.push_back(name);
-}
-
-std::vector<std::string> recoverGroup(const fs::path& superPath, io::Vfs& vfs) {
+RecoveryReport recoverGroup(const fs::path& superPath, io::Vfs& vfs) {
     const fs::path dir = io::directoryOf(superPath);
     std::vector<fs::path> journals;
     if (auto file = io::File::openIfExists(superPath, O_RDONLY, vfs)) {
@@ -70,16 +64,15 @@ std::vector<std::string> recoverGroup(const fs::path& superPath, io::Vfs& vfs) {
             journals.push_back(journal);
     // Only a journal of this group: one the super-journal names may still hold an earlier
     // change of its table (its cut not on the disk), whose group was made.
-    std::vector<std::string> restored;
+    RecoveryReport report;
     for (const fs::path& journal : journals) {
         std::error_code error;
-        if (fs::exists(journal, error) && Pager::superJournalOf(journal, &vfs) == superName &&
-            restoreOne(journal, vfs))
-            addName(restored, journal);
+        if (fs::exists(journal, error) && Pager::superJournalOf(journal, &vfs) == superName)
+            report.add(journal, restoreOne(journal, vfs));
     }
     io::removeFile(superPath, vfs);
     io::syncDirectory(dir, vfs);
-    return restored;
+    return report;
 }
 
 std::string newSuperJournalName() {
@@ -177,7 +170,26 @@ void commitGroup(const std::vector<GroupMember>& members, const fs::path& dir,
         m.pager->finishGroupCommit();
 }
 
-std::vector<std::string> recoverTableJournal(const fs::path& journalPath, io::Vfs& vfs) {
+void RecoveryReport::add(const fs::path& journalPath, Recovery recovery) {
+    std::vector<std::string>* names = recovery == Recovery::Restored      ? &restored
+                                      : recovery == Recovery::LeftAsFound ? &leftAsFound
+                                      : recovery == Recovery::Unreadable  ? &unreadable
+                                                                          : nullptr;
+    const std::string name = journalPath.stem().string();
+    if (names && std::find(names->begin(), names->end(), name) == names->end())
+        names->push_back(name);
+}
+
+void RecoveryReport::merge(const RecoveryReport& other) {
+    for (auto [to, from] :
+         {std::pair(&restored, &other.restored), std::pair(&leftAsFound, &other.leftAsFound),
+          std::pair(&unreadable, &other.unreadable)})
+        for (const std::string& name : *from)
+            if (std::find(to->begin(), to->end(), name) == to->end())
+                to->push_back(name);
+}
+
+RecoveryReport recoverTableJournal(const fs::path& journalPath, io::Vfs& vfs) {
     const auto superName = Pager::superJournalOf(journalPath, &vfs);
     if (superName && !superName->empty()) {
         const fs::path superPath = io::directoryOf(journalPath) / *superName;
@@ -189,24 +201,18 @@ std::vector<std::string> recoverTableJournal(const fs::path& journalPath, io::Vf
         io::syncDirectory(io::directoryOf(journalPath), vfs);
         return {};
     }
-    std::vector<std::string> restored;
-    if (restoreOne(journalPath, vfs))
-        addName(restored, journalPath);
-    return restored;
+    RecoveryReport report;
+    report.add(journalPath, restoreOne(journalPath, vfs));
+    return report;
 }
 
-std::vector<std::string> recoverFolder(const fs::path& dir, io::Vfs& vfs) {
-    std::vector<std::string> restored;
-    const auto merge = [&](const std::vector<std::string>& names) {
-        for (const std::string& name : names)
-            if (std::find(restored.begin(), restored.end(), name) == restored.end())
-                restored.push_back(name);
-    };
+RecoveryReport recoverFolder(const fs::path& dir, io::Vfs& vfs) {
+    RecoveryReport report;
     for (const fs::path& superPath : filesWithExtension(dir, ".sjnl"))
-        merge(recoverGroup(superPath, vfs));
+        report.merge(recoverGroup(superPath, vfs));
     for (const fs::path& journal : filesWithExtension(dir, ".jnl"))
-        merge(recoverTableJournal(journal, vfs));
-    return restored;
+        report.merge(recoverTableJournal(journal, vfs));
+    return report;
 }
 
 } // namespace db

@@ -20,6 +20,9 @@
 //   - a journal naming a super-journal that is gone: the change was made; the journal
 //     is deleted without touching the files;
 //   - a journal of a lone change, or one cut short: as the pager recovers it.
+// A table whose files another hand replaced since the crash (a restore by hand) is left
+// as found and its journal kept (Pager::recoverJournal); the group's other tables are
+// still rolled back, so that no table keeps a part of the save.
 // A crash during recovery leaves the super-journal, so the next recovery goes on.
 
 #include "pager.h"
@@ -43,13 +46,22 @@ struct GroupMember {
 void commitGroup(const std::vector<GroupMember>& members, const std::filesystem::path& dir,
                  Durability durability, io::Vfs& vfs);
 
+// The tables (file stems) a recovery found an interrupted change of, by what it did.
+struct RecoveryReport {
+    std::vector<std::string> restored;    // the files put back as before the change
+    std::vector<std::string> leftAsFound; // files replaced by another hand: journal kept
+    std::vector<std::string> unreadable;  // journal not whole: kept, the table to repair
+
+    void add(const std::filesystem::path& journalPath, Recovery recovery);
+    void merge(const RecoveryReport& other);
+    bool operator==(const RecoveryReport&) const = default;
+};
+
 // Recovers the journal of one table, alone or with its group, under the exclusive side
-// of each table's lock. Returns the names (file stems) of the tables whose files were
-// restored.
-std::vector<std::string> recoverTableJournal(const std::filesystem::path& journalPath,
-                                             io::Vfs& vfs);
+// of each table's lock.
+RecoveryReport recoverTableJournal(const std::filesystem::path& journalPath, io::Vfs& vfs);
 
 // Every interrupted change in the folder: the groups first, then lone journals.
-std::vector<std::string> recoverFolder(const std::filesystem::path& dir, io::Vfs& vfs);
+RecoveryReport recoverFolder(const std::filesystem::path& dir, io::Vfs& vfs);
 
 } // namespace db

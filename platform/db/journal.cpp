@@ -13,11 +13,13 @@ namespace db {
 namespace {
 
 constexpr std::array<std::uint8_t, 8> kOldMagic{'F', 'A', 'R', 'M', 'J', 'N', 'L', '1'};
-constexpr std::array<std::uint8_t, 8> kMagic{'F', 'A', 'R', 'M', 'J', 'N', 'L', '3'};
+constexpr std::array<std::uint8_t, 8> kLoneMagic{'F', 'A', 'R', 'M', 'J', 'N', 'L', '3'};
 constexpr std::array<std::uint8_t, 8> kGroupMagic{'F', 'A', 'R', 'M', 'J', 'N', 'L', '2'};
+constexpr std::array<std::uint8_t, 8> kMagic{'F', 'A', 'R', 'M', 'J', 'N', 'L', '4'};
 constexpr std::array<std::uint8_t, 8> kSuperMagic{'F', 'A', 'R', 'M', 'S', 'J', 'N', '1'};
 constexpr std::size_t kSuperHeaderSize = 20;
-constexpr std::size_t kHeaderSize = 24;
+constexpr std::size_t kHeaderSize = 24;      // of the journals of earlier versions
+constexpr std::size_t kFrontHeaderSize = 28; // the same and the front's length
 constexpr std::size_t kChecksumSize = kJournalChecksumSize;
 
 template <typename T>
@@ -84,7 +86,22 @@ JournalAfter readAfter(Reader& in) {
     return after;
 }
 
-JournalFile readFile(Reader& in, bool withAfter) {
+JournalShape readShape(Reader& in, const JournalFile& file) {
+    JournalShape shape;
+    shape.leastSize = in.get<std::uint64_t>();
+    shape.newSize = in.get<std::uint64_t>();
+    shape.originalChecksum = in.get<std::uint32_t>();
+    shape.headBefore.resize(in.get<std::uint16_t>());
+    shape.headAfter.resize(in.get<std::uint16_t>());
+    const std::uint64_t original = file.originalSize.value_or(0);
+    if (shape.leastSize > std::min(original, shape.newSize) ||
+        shape.headBefore.size() > std::min<std::uint64_t>(original, kJournalHead) ||
+        shape.headAfter.size() > std::min<std::uint64_t>(shape.newSize, kJournalHead))
+        in.corrupt("bad sizes of a file");
+    return shape;
+}
+
+JournalFile readFile(Reader& in, bool withAfter, bool withShape = false) {
     JournalFile file;
     const auto name = in.take(in.get<std::uint16_t>());
     file.name.assign(name.begin(), name.end());
@@ -96,6 +113,8 @@ JournalFile readFile(Reader& in, bool withAfter) {
         in.corrupt("bad file entry");
     if (existed)
         file.originalSize = size;
+    if (withShape)
+        file.shape = readShape(in, file);
     if (!withAfter)
         return file;
     const auto known = in.get<std::uint8_t>();
@@ -106,12 +125,14 @@ JournalFile readFile(Reader& in, bool withAfter) {
     return file;
 }
 
-JournalRegion readRegion(Reader& in, const std::vector<JournalFile>& files) {
+JournalRegion readRegion(Reader& in, const std::vector<JournalFile>& files, bool withBytes = true) {
     JournalRegion region;
     region.file = in.get<std::uint32_t>();
     region.offset = in.get<std::uint64_t>();
     const auto length = in.get<std::uint64_t>();
-    region.bytes = in.take(length);
+    region.length = length;
+    if (withBytes)
+        region.bytes = in.take(length);
     if (region.file >= files.size() || !files[region.file].originalSize ||
         region.offset > *files[region.file].originalSize ||
         length > *files[region.file].originalSize - region.offset)
@@ -139,6 +160,62 @@ std::optional<std::span<const std::uint8_t>> completeJournal(std::span<const std
     if (crc32(body) != stored)
         return std::nullopt;
     return bytes.first(static_cast<std::size_t>(length));
+}
+
+std::uint32_t getU32(std::span<const std::uint8_t> bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
+    return value;
+}
+
+// The front of a journal of this version (its checksum left off) when it is whole.
+std::optional<std::span<const std::uint8_t>> wholeFront(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < kFrontHeaderSize || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin()))
+        return std::nullopt;
+    const std::uint32_t length = getU32(bytes, 24);
+    if (length < kFrontHeaderSize + kChecksumSize || length > bytes.size())
+        return std::nullopt;
+    const auto front = bytes.first(length - kChecksumSize);
+    if (crc32(front) != getU32(bytes, front.size()))
+        return std::nullopt;
+    return front;
+}
+
+// The front's fields; the regions without their bytes.
+Journal readFront(const std::filesystem::path& path, std::span<const std::uint8_t> front) {
+    Reader in(path, front);
+    in.take(16);
+    const auto fileCount = in.get<std::uint32_t>();
+    const auto regionCount = in.get<std::uint32_t>();
+    in.take(4);
+    Journal journal;
+    const auto name = in.take(in.get<std::uint16_t>());
+    journal.superJournal.assign(name.begin(), name.end());
+    if (!journal.superJournal.empty() && !isContainedName(journal.superJournal))
+        in.corrupt("names a super-journal outside its folder");
+    for (std::uint32_t i = 0; i < fileCount; ++i)
+        journal.files.push_back(readFile(in, true, true));
+    for (std::uint32_t i = 0; i < regionCount; ++i)
+        journal.regions.push_back(readRegion(in, journal.files, false));
+    if (!in.atEnd())
+        in.corrupt("trailing bytes in the front");
+    return journal;
+}
+
+// The first bytes of the files and the regions' bytes, after the front.
+void readBody(const std::filesystem::path& path, std::span<const std::uint8_t> body,
+              Journal& journal) {
+    Reader in(path, body);
+    for (JournalFile& file : journal.files)
+        for (auto* head : {&file.shape->headBefore, &file.shape->headAfter}) {
+            const auto bytes = in.take(head->size());
+            std::copy(bytes.begin(), bytes.end(), head->begin());
+        }
+    for (JournalRegion& region : journal.regions)
+        region.bytes = in.take(region.length);
+    if (!in.atEnd())
+        in.corrupt("trailing bytes");
 }
 
 } // namespace
@@ -187,57 +264,84 @@ bool isContainedName(const std::string& name) {
 }
 
 JournalBuilder::JournalBuilder(const std::string& superJournal) : grouped_(!superJournal.empty()) {
-    const auto& magic = grouped_ ? kGroupMagic : kMagic;
-    bytes_.assign(magic.begin(), magic.end());
-    bytes_.resize(kHeaderSize); // length and counts are filled in by finish()
-    if (!superJournal.empty()) {
-        if (superJournal.size() > 0xFFFF)
-            throw std::logic_error("journal: bad super-journal name");
-        append(bytes_, static_cast<std::uint16_t>(superJournal.size()));
-        bytes_.insert(bytes_.end(), superJournal.begin(), superJournal.end());
-    }
+    if (superJournal.size() > 0xFFFF)
+        throw std::logic_error("journal: bad super-journal name");
+    front_.assign(kMagic.begin(), kMagic.end());
+    front_.resize(kFrontHeaderSize); // length, counts and front length are filled in by finish()
+    append(front_, static_cast<std::uint16_t>(superJournal.size()));
+    front_.insert(front_.end(), superJournal.begin(), superJournal.end());
 }
 
 void JournalBuilder::addFile(const JournalFile& file) {
-    if (regions_ > 0 || file.name.size() > 0xFFFF)
+    if (!regions_.empty() || file.name.size() > 0xFFFF)
         throw std::logic_error("journal: bad file entry");
-    append(bytes_, static_cast<std::uint16_t>(file.name.size()));
-    bytes_.insert(bytes_.end(), file.name.begin(), file.name.end());
-    append(bytes_, static_cast<std::uint8_t>(file.originalSize ? 1 : 0));
-    append(bytes_, file.originalSize.value_or(0));
-    ++files_;
-    if (grouped_)
-        return;
-    append(bytes_, static_cast<std::uint8_t>(file.after ? 1 : 0));
-    if (!file.after)
+    const JournalShape shape =
+        file.shape.value_or(JournalShape{0, file.originalSize.value_or(0), 0, {}, {}});
+    if (shape.headBefore.size() > kJournalHead || shape.headAfter.size() > kJournalHead)
+        throw std::logic_error("journal: bad first bytes");
+    append(front_, static_cast<std::uint16_t>(file.name.size()));
+    front_.insert(front_.end(), file.name.begin(), file.name.end());
+    append(front_, static_cast<std::uint8_t>(file.originalSize ? 1 : 0));
+    append(front_, file.originalSize.value_or(0));
+    append(front_, shape.leastSize);
+    append(front_, shape.newSize);
+    checksumAt_.push_back(front_.size());
+    append(front_, std::uint32_t{0});
+    append(front_, static_cast<std::uint16_t>(shape.headBefore.size()));
+    append(front_, static_cast<std::uint16_t>(shape.headAfter.size()));
+    heads_.insert(heads_.end(), shape.headBefore.begin(), shape.headBefore.end());
+    heads_.insert(heads_.end(), shape.headAfter.begin(), shape.headAfter.end());
+    const bool known = file.after && !grouped_;
+    append(front_, static_cast<std::uint8_t>(known ? 1 : 0));
+    if (!known)
         return;
     if (file.after->ranges.size() > 0xFFFFFFFF)
         throw std::logic_error("journal: too many ranges");
-    append(bytes_, file.after->size);
-    append(bytes_, file.after->checksum);
-    append(bytes_, static_cast<std::uint32_t>(file.after->ranges.size()));
+    append(front_, file.after->size);
+    append(front_, file.after->checksum);
+    append(front_, static_cast<std::uint32_t>(file.after->ranges.size()));
     for (const JournalAfter::Range& range : file.after->ranges) {
-        append(bytes_, range.offset);
-        append(bytes_, range.length);
+        append(front_, range.offset);
+        append(front_, range.length);
     }
 }
 
 std::span<std::uint8_t> JournalBuilder::addRegion(std::uint32_t file, std::uint64_t offset,
                                                   std::size_t length) {
-    append(bytes_, file);
-    append(bytes_, offset);
-    append(bytes_, static_cast<std::uint64_t>(length));
-    bytes_.resize(bytes_.size() + length);
-    ++regions_;
-    return std::span(bytes_).last(length);
+    append(regionTable_, file);
+    append(regionTable_, offset);
+    append(regionTable_, static_cast<std::uint64_t>(length));
+    regionBytes_.resize(regionBytes_.size() + length);
+    regions_.emplace_back(file, length);
+    return std::span(regionBytes_).last(length);
 }
 
 std::vector<std::uint8_t> JournalBuilder::finish() && {
-    putAt(bytes_, 8, static_cast<std::uint64_t>(bytes_.size() + kChecksumSize));
-    putAt(bytes_, 16, files_);
-    putAt(bytes_, 20, regions_);
-    append(bytes_, crc32(bytes_));
-    return std::move(bytes_);
+    std::vector<std::uint32_t> checksums(checksumAt_.size(), 0);
+    std::size_t at = 0;
+    for (const auto& [file, length] : regions_) {
+        if (file < checksums.size())
+            checksums[file] = crc32(std::span(regionBytes_).subspan(at, length), checksums[file]);
+        at += length;
+    }
+    for (std::size_t i = 0; i < checksums.size(); ++i)
+        putAt(front_, checksumAt_[i], checksums[i]);
+    std::vector<std::uint8_t> bytes = std::move(front_);
+    bytes.insert(bytes.end(), regionTable_.begin(), regionTable_.end());
+    const std::size_t frontLength = bytes.size() + kChecksumSize;
+    if (frontLength > 0xFFFFFFFF)
+        throw std::logic_error("journal: front too long");
+    putAt(bytes, 8,
+          static_cast<std::uint64_t>(frontLength + heads_.size() + regionBytes_.size() +
+                                     kChecksumSize));
+    putAt(bytes, 16, static_cast<std::uint32_t>(checksumAt_.size()));
+    putAt(bytes, 20, static_cast<std::uint32_t>(regions_.size()));
+    putAt(bytes, 24, static_cast<std::uint32_t>(frontLength));
+    append(bytes, crc32(bytes));
+    bytes.insert(bytes.end(), heads_.begin(), heads_.end());
+    bytes.insert(bytes.end(), regionBytes_.begin(), regionBytes_.end());
+    append(bytes, crc32(bytes));
+    return bytes;
 }
 
 std::optional<Journal> decodeJournal(const std::filesystem::path& path,
@@ -246,9 +350,23 @@ std::optional<Journal> decodeJournal(const std::filesystem::path& path,
         return bytes.size() >= magic.size() &&
                std::equal(magic.begin(), magic.end(), bytes.begin());
     };
+    if (startsWith(kMagic)) {
+        const auto complete = completeJournal(bytes, kMagic, kFrontHeaderSize);
+        const auto front = complete ? wholeFront(*complete) : std::nullopt;
+        if (!front)
+            return std::nullopt;
+        Journal journal = readFront(path, *front);
+        readBody(path,
+                 complete->subspan(front->size() + kChecksumSize,
+                                   complete->size() - front->size() - 2 * kChecksumSize),
+                 journal);
+        return journal;
+    }
     const bool grouped = startsWith(kGroupMagic);
     const bool old = startsWith(kOldMagic);
-    const auto complete = completeJournal(bytes, grouped ? kGroupMagic : old ? kOldMagic : kMagic);
+    const auto complete = completeJournal(bytes, grouped ? kGroupMagic
+                                                 : old   ? kOldMagic
+                                                         : kLoneMagic);
     if (!complete)
         return std::nullopt;
     bytes = *complete;
@@ -269,6 +387,19 @@ std::optional<Journal> decodeJournal(const std::filesystem::path& path,
         journal.regions.push_back(readRegion(in, journal.files));
     if (!in.atEnd())
         in.corrupt("trailing bytes");
+    return journal;
+}
+
+std::optional<Journal> decodeJournalFront(const std::filesystem::path& path,
+                                          std::span<const std::uint8_t> bytes) {
+    const auto front = wholeFront(bytes);
+    if (!front)
+        return std::nullopt;
+    Journal journal = readFront(path, *front);
+    for (JournalFile& file : journal.files) { // the first bytes are not in it
+        file.shape->headBefore.clear();
+        file.shape->headAfter.clear();
+    }
     return journal;
 }
 

@@ -1,35 +1,55 @@
 #pragma once
 // The rollback journal's bytes. Little-endian:
 //
-//   magic "FARMJNL3" (a change of one table), "FARMJNL2" (a change of a group), or
-//   "FARMJNL1" (a change of one table as earlier versions wrote it, still read)
-//                                        8
+//   magic "FARMJNL4"                     8
 //   total length, checksum included      u64
 //   file count, region count             u32, u32
-//   FARMJNL2 only: the super-journal of the change's group: name length (u16), name
+//   front length, its checksum included  u32
+//   the super-journal of the change's group: name length (u16, 0 for a change of one
+//               table), name
 //   per file:   name length (u16), name (relative to the journal's folder),
-//               existed (u8: 1, or 0 for a file the change creates), original size (u64)
-//               FARMJNL3 only: what the change leaves in the file, known (u8: 1, or 0),
-//               and when known: new size (u64), CRC-32 (u32) of the new bytes of the
-//               ranges in order, range count (u32), per range: offset, length (u64, u64)
-//   per region: file index (u32), offset (u64), length (u64), original bytes
+//               existed (u8: 1, or 0 for a file the change creates), original size (u64),
+//               least size (u64: the smallest the change cuts the file to), new size
+//               (u64), CRC-32 (u32) of the original bytes of its regions in order,
+//               how many first bytes are kept from before and after the change (u16,
+//               u16), what the change leaves in the file known (u8: 1, or 0 in a group's
+//               journal), and when known: CRC-32 (u32) of the new bytes of the ranges in
+//               order, range count (u32), per range: offset, length (u64, u64)
+//   per region: file index (u32), offset (u64), length (u64)
+//   CRC-32 of the front (every byte before it)            u32
+//   per file:   its first bytes before the change and after it (up to kJournalHead of
+//               each, as far as the original and the new size reach)
+//   per region: original bytes
 //   CRC-32 of every byte before it       u32
+//
+// Journals of earlier versions are still read: "FARMJNL3" (one table; its files without
+// least size, new size, first bytes or checksum of the original bytes), "FARMJNL2" (a
+// group's: its files with name, existed and original size only) and "FARMJNL1" (as
+// FARMJNL2, without the super-journal). They carry no front of their own.
 //
 // The ranges of a file cover every byte the change writes or cuts off and rewrites (as
 // zeros, where nothing else is written), up to its new size: a file of that size whose
 // ranges hold bytes of that checksum holds the whole change.
 //
+// A file the change was writing (whatever part of the change, or of its undoing, reached
+// it) is between its least size and the larger of its original and new sizes, and each
+// of its first bytes is the one before the change, the one after it, or (from the least
+// size on) zero. A file put in its place by another hand since (a restored copy) shows an
+// older size or older counters in its header; its journal is not applied to it.
+//
 // A journal whose length runs past the end of its file, or whose checksum does not
-// match, was cut short by a crash while it was being written; no table file had been
-// touched yet. The file may run on past the journal's length (the rest of an earlier,
-// longer journal).
+// match, was cut short by a crash while it was being written (no table file had been
+// touched yet), or was damaged since. Its front, when whole, tells the two apart: files
+// of their original sizes holding the original bytes of every region were not touched.
+// The file may run on past the journal's length (the rest of an earlier, longer journal).
 //
 // A journal file kept between changes holds none: it is empty, or the marks of its last
 // journal are zeroed (the first kJournalMarkSize bytes, magic and length, and the
 // checksum). Zeroing the checksum too means that a later journal whose first bytes alone
 // reached the disk, alike to the old ones, can never make the old journal complete again.
-// A FARMJNL3 journal's zeroing may be lost to a power cut: found complete while its files
-// hold what it says the change leaves, it is left over from a change that was made.
+// The zeroing of a journal of one table may be lost to a power cut: found complete (or
+// with only its front whole) while its files hold what it says the change leaves, it is
+// left over from a change that was made.
 //
 // The super-journal of a change over several tables names their journals:
 //
@@ -45,6 +65,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -62,16 +83,27 @@ struct JournalAfter {
     bool operator==(const JournalAfter&) const = default;
 };
 
+// What a file the change writes may hold while the change or its undoing is under way
+// (see the top); journals of earlier versions do not say.
+struct JournalShape {
+    std::uint64_t leastSize = 0;
+    std::uint64_t newSize = 0;
+    std::uint32_t originalChecksum = 0; // of its regions' original bytes (set by decoding)
+    std::vector<std::uint8_t> headBefore, headAfter; // up to kJournalHead bytes each
+};
+
 struct JournalFile {
     std::string name;
     std::optional<std::uint64_t> originalSize;        // nullopt: absent before the change
     std::optional<JournalAfter> after = std::nullopt; // nullopt: not known (a group's journal)
+    std::optional<JournalShape> shape = std::nullopt;
 };
 
 struct JournalRegion {
     std::uint32_t file = 0;
     std::uint64_t offset = 0;
-    std::span<const std::uint8_t> bytes; // points into the decoded buffer
+    std::uint64_t length = 0;
+    std::span<const std::uint8_t> bytes; // points into the decoded buffer; empty in a front
 };
 
 struct Journal {
@@ -86,6 +118,8 @@ public:
     // `superJournal`: the name of the group's super-journal, "" for none. A group's
     // journal does not keep what the change leaves in its files.
     explicit JournalBuilder(const std::string& superJournal = {});
+    // A file without a shape gets one that says nothing of it: its least size 0, its
+    // new size its original one, no first bytes.
     void addFile(const JournalFile& file);
     // Reserves room for a region's original bytes; the caller fills the span before the
     // next add.
@@ -93,9 +127,12 @@ public:
     std::vector<std::uint8_t> finish() &&;
 
 private:
-    std::vector<std::uint8_t> bytes_;
-    std::uint32_t files_ = 0;
-    std::uint32_t regions_ = 0;
+    std::vector<std::uint8_t> front_;       // from the magic to the last file
+    std::vector<std::uint8_t> regionTable_; // file, offset, length of each region
+    std::vector<std::uint8_t> heads_;       // the files' first bytes
+    std::vector<std::uint8_t> regionBytes_; // the regions' original bytes
+    std::vector<std::size_t> checksumAt_;   // where each file's original checksum goes
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> regions_; // file, length
     bool grouped_ = false;
 };
 
@@ -103,6 +140,11 @@ private:
 // outside its folder, or whose regions do not fit, throws CorruptFileError naming `path`.
 std::optional<Journal> decodeJournal(const std::filesystem::path& path,
                                      std::span<const std::uint8_t> bytes);
+// The front of a journal whose front is whole, the rest maybe not (its regions without
+// bytes, its files without first bytes); nullopt when the front is not whole, or for a
+// journal of an earlier version. Throws as decodeJournal.
+std::optional<Journal> decodeJournalFront(const std::filesystem::path& path,
+                                          std::span<const std::uint8_t> bytes);
 
 std::vector<std::uint8_t> encodeSuperJournal(const std::vector<std::string>& journals);
 // nullopt for an incomplete or damaged super-journal; CorruptFileError for a complete one
@@ -111,6 +153,9 @@ std::optional<std::vector<std::string>> decodeSuperJournal(const std::filesystem
                                                            std::span<const std::uint8_t> bytes);
 
 inline constexpr std::size_t kJournalMarkSize = 16;
+// How many first bytes of each file a journal keeps: the counters of a table file's
+// header, which every change of it moves, lie within them.
+inline constexpr std::size_t kJournalHead = 512;
 inline constexpr std::size_t kJournalChecksumSize = 4;
 
 // True for the first kJournalMarkSize bytes of a journal file kept between changes (or

@@ -206,8 +206,58 @@ void settleFiles(const Journal& journal, const fs::path& dir, CrashPoint& crash,
     }
 }
 
-void restoreFiles(const Journal& journal, const fs::path& dir, CrashPoint& crash, io::Vfs& vfs) {
+// Whether the file is one the change was writing, whatever part of the change or of its
+// undoing reached it, rather than one put in its place by another hand since (journal.h).
+// A journal of an earlier version does not say: its files count as the change's.
+bool writtenByTheChange(const JournalFile& entry, const fs::path& path, io::Vfs& vfs) {
+    if (!entry.shape)
+        return true;
+    const JournalShape& shape = *entry.shape;
+    const auto file = io::File::openIfExists(path, O_RDONLY, vfs);
+    if (!file) // the change removes no file; one it creates may not be there yet, or again
+        return !entry.originalSize;
+    const std::uint64_t size = file->size();
+    if (size < shape.leastSize || size > std::max(entry.originalSize.value_or(0), shape.newSize))
+        return false;
+    const std::size_t before = shape.headBefore.size(), after = shape.headAfter.size();
+    std::vector<std::uint8_t> head(
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, std::max(before, after))));
+    file->readExact(0, head);
+    for (std::size_t at = 0; at < head.size(); ++at)
+        if (!(at < before && head[at] == shape.headBefore[at]) &&
+            !(at < after && head[at] == shape.headAfter[at]) &&
+            !(at >= shape.leastSize && head[at] == 0))
+            return false;
+    return true;
+}
+
+// Whether file `i` of the journal holds what it held before the change: its original
+// size and the original bytes of every region (or, created by the change, absent).
+bool holdsTheOriginal(const Journal& journal, std::uint32_t i, const fs::path& dir, io::Vfs& vfs) {
+    const JournalFile& entry = journal.files[i];
+    const auto file = io::File::openIfExists(dir / entry.name, O_RDONLY, vfs);
+    if (!entry.originalSize || !file)
+        return !entry.originalSize && !file;
+    if (file->size() != *entry.originalSize)
+        return false;
+    std::uint32_t checksum = 0;
+    std::vector<std::uint8_t> buffer;
+    for (const JournalRegion& region : journal.regions) {
+        if (region.file != i)
+            continue;
+        buffer.resize(static_cast<std::size_t>(region.length));
+        file->readExact(region.offset, buffer);
+        checksum = crc32(buffer, checksum);
+    }
+    return entry.shape && checksum == entry.shape->originalChecksum;
+}
+
+// Puts back the original bytes and sizes of the files marked in `ours`.
+void restoreFiles(const Journal& journal, const std::vector<bool>& ours, const fs::path& dir,
+                  CrashPoint& crash, io::Vfs& vfs) {
     for (std::uint32_t i = 0; i < journal.files.size(); ++i) {
+        if (!ours[i])
+            continue;
         const JournalFile& entry = journal.files[i];
         const fs::path path = dir / entry.name;
         if (!entry.originalSize) {
@@ -244,35 +294,98 @@ bool holdsAJournal(const io::File& file) {
     return !holdsNoChange(std::span(head).first(got));
 }
 
+void removeJournal(const fs::path& journalPath, CrashPoint& crash, io::Vfs& vfs) {
+    io::removeFile(journalPath, vfs);
+    crash.stepDone();
+    io::syncDirectory(io::directoryOf(journalPath), vfs);
+    crash.stepDone();
+}
+
+// A journal that is not to be applied, or cannot be, is kept beside its table under a
+// name of its own ("T.jnl.kept-1", the first free), where no recovery looks for it.
+void setJournalAside(const fs::path& journalPath, CrashPoint& crash, io::Vfs& vfs) {
+    fs::path kept;
+    for (int n = 1;; ++n) {
+        kept = journalPath;
+        kept += ".kept-" + std::to_string(n);
+        if (!io::File::openIfExists(kept, O_RDONLY, vfs))
+            break;
+    }
+    vfs.rename(journalPath, kept);
+    crash.stepDone();
+    io::syncDirectory(io::directoryOf(journalPath), vfs);
+    crash.stepDone();
+}
+
+// A journal that cannot be read whole: cut short while it was written (no file was
+// touched yet), or damaged since. When its front is whole and every file that is the
+// change's holds what it held before, it is of no use; otherwise it is kept. The files'
+// first bytes are not in the front: a file counts as the change's by its size alone.
+Recovery recoverFromPart(const fs::path& journalPath, std::span<const std::uint8_t> bytes,
+                         CrashPoint& crash, io::Vfs& vfs, bool keepMade) {
+    const fs::path dir = io::directoryOf(journalPath);
+    const auto front = decodeJournalFront(journalPath, bytes);
+    if (!front) {
+        setJournalAside(journalPath, crash, vfs);
+        return Recovery::Unreadable;
+    }
+    if (keepMade && holdsTheChange(*front, dir, vfs)) { // only its emptying was lost
+        settleFiles(*front, dir, crash, vfs);
+        removeJournal(journalPath, crash, vfs);
+        return Recovery::Nothing;
+    }
+    bool foreign = false;
+    for (std::uint32_t i = 0; i < front->files.size(); ++i) {
+        if (!writtenByTheChange(front->files[i], dir / front->files[i].name, vfs))
+            foreign = true;
+        else if (!holdsTheOriginal(*front, i, dir, vfs)) {
+            setJournalAside(journalPath, crash, vfs);
+            return Recovery::Unreadable;
+        }
+    }
+    if (foreign) {
+        setJournalAside(journalPath, crash, vfs);
+        return Recovery::LeftAsFound;
+    }
+    removeJournal(journalPath, crash, vfs);
+    return Recovery::Nothing;
+}
+
 // Recovery always flushes: it runs rarely, and the journal must not disappear from
 // the disk before the restored bytes are there. With `keepMade`, a journal whose files
 // hold the whole change is deleted and the change kept; without, the change is undone.
-bool recoverJournal(const fs::path& journalPath, CrashPoint& crash, io::Vfs& vfs,
-                    bool keepMade = true) {
+// Only the files the change was writing are restored; should another hand have put any
+// other in place of one, the journal is kept.
+Recovery recoverFrom(const fs::path& journalPath, CrashPoint& crash, io::Vfs& vfs,
+                     bool keepMade = true) {
     auto journalFile = io::File::openIfExists(journalPath, O_RDONLY, vfs);
     if (!journalFile || !holdsAJournal(*journalFile)) // none, or kept between commits
-        return false;
+        return Recovery::Nothing;
     const std::vector<std::uint8_t> bytes = journalFile->readAll();
     journalFile->close();
     const fs::path dir = io::directoryOf(journalPath);
-    bool restored = false;
-    if (const auto journal = decodeJournal(journalPath, bytes)) {
-        try {
-            if (keepMade && holdsTheChange(*journal, dir, vfs)) {
-                settleFiles(*journal, dir, crash, vfs);
-            } else {
-                restoreFiles(*journal, dir, crash, vfs);
-                restored = true;
-            }
-        } catch (const DbError& e) {
-            throw DbError(journalPath, std::string("cannot restore the files: ") + e.what());
+    const auto journal = decodeJournal(journalPath, bytes);
+    if (!journal)
+        return recoverFromPart(journalPath, bytes, crash, vfs, keepMade);
+    std::vector<bool> ours;
+    try {
+        if (keepMade && holdsTheChange(*journal, dir, vfs)) {
+            settleFiles(*journal, dir, crash, vfs);
+            removeJournal(journalPath, crash, vfs);
+            return Recovery::Nothing;
         }
+        for (const JournalFile& entry : journal->files)
+            ours.push_back(writtenByTheChange(entry, dir / entry.name, vfs));
+        restoreFiles(*journal, ours, dir, crash, vfs);
+    } catch (const DbError& e) {
+        throw DbError(journalPath, std::string("cannot restore the files: ") + e.what());
     }
-    io::removeFile(journalPath, vfs);
-    crash.stepDone();
-    io::syncDirectory(dir, vfs);
-    crash.stepDone();
-    return restored;
+    if (std::find(ours.begin(), ours.end(), false) != ours.end()) {
+        setJournalAside(journalPath, crash, vfs);
+        return Recovery::LeftAsFound;
+    }
+    removeJournal(journalPath, crash, vfs);
+    return Recovery::Restored;
 }
 
 } // namespace
@@ -345,6 +458,19 @@ void AttachedFile::view(std::uint64_t offset, std::span<std::uint8_t> out, Cache
             std::memcpy(out.data() + (from - offset),
                         region->second.data() + (from - region->first), to - from);
     }
+}
+
+// What the file may hold while the commit or its undoing is under way (journal.h).
+JournalShape shapeOf(const AttachedFile& f) {
+    JournalShape shape{f.changes.kept, f.changes.size, 0, {}, {}};
+    shape.headBefore.resize(
+        static_cast<std::size_t>(std::min<std::uint64_t>(f.committedSize, kJournalHead)));
+    if (!shape.headBefore.empty())
+        f.cache.read(f.file, f.committedSize, 0, shape.headBefore);
+    shape.headAfter.resize(
+        static_cast<std::size_t>(std::min<std::uint64_t>(f.changes.size, kJournalHead)));
+    f.view(0, shape.headAfter);
+    return shape;
 }
 
 struct Pager::Impl {
@@ -456,7 +582,8 @@ std::vector<std::uint8_t> Pager::Impl::buildJournal(const std::vector<std::size_
     for (std::size_t i : dirty) {
         const AttachedFile& f = files[i];
         builder.addFile({f.journalName, f.exists() ? std::optional(f.committedSize) : std::nullopt,
-                         superJournal.empty() ? std::optional(afterOf(f.changes)) : std::nullopt});
+                         superJournal.empty() ? std::optional(afterOf(f.changes)) : std::nullopt,
+                         shapeOf(f)});
     }
     for (std::uint32_t j = 0; j < dirty.size(); ++j) {
         const AttachedFile& f = files[dirty[j]];
@@ -473,7 +600,8 @@ void Pager::Impl::writeJournal(std::vector<std::uint8_t> bytes) {
     bool created = false;
     if (auto existing = io::File::openIfExists(journalPath, O_RDWR, *vfs)) {
         if (holdsAJournal(*existing)) {
-            if (needsRecovery(journalPath) || !superJournalOf(journalPath, vfs))
+            const auto group = superJournalOf(journalPath, vfs);
+            if (needsRecovery(journalPath) || !group || group->empty())
                 throw DbError(journalPath, "left by an interrupted change; recover it first");
             existing->truncate(0);
             crash.stepDone();
@@ -605,7 +733,7 @@ void Pager::Impl::undoFailedCommit(const std::vector<std::size_t>& created) {
     journal.close();
     forgetCachedPages();
     try {
-        if (!recoverJournal(journalPath, crash, *vfs, false))
+        if (recoverFrom(journalPath, crash, *vfs, false) != Recovery::Restored)
             broken = "a failed change could not be undone, reopen to recover";
     } catch (const std::exception& e) {
         broken = std::string("a failed change could not be undone, reopen to recover (") +
@@ -653,8 +781,12 @@ void Pager::settle(const fs::path& journalPath, io::Vfs* vfs) {
 }
 
 bool Pager::recover(const fs::path& journalPath, io::Vfs* vfs) {
+    return recoverJournal(journalPath, vfs) == Recovery::Restored;
+}
+
+Recovery Pager::recoverJournal(const fs::path& journalPath, io::Vfs* vfs) {
     CrashPoint crash = CrashPoint::fromEnvironment();
-    return recoverJournal(journalPath, crash, vfs ? *vfs : io::realVfs());
+    return recoverFrom(journalPath, crash, vfs ? *vfs : io::realVfs());
 }
 
 std::optional<std::string> Pager::superJournalOf(const fs::path& journalPath, io::Vfs* vfs) {
@@ -664,6 +796,8 @@ std::optional<std::string> Pager::superJournalOf(const fs::path& journalPath, io
         return std::nullopt;
     const std::vector<std::uint8_t> bytes = journalFile->readAll();
     try {
+        if (const auto journal = decodeJournalFront(journalPath, bytes)) // whole or not
+            return journal->superJournal;
         if (const auto journal = decodeJournal(journalPath, bytes))
             return journal->superJournal;
     } catch (const CorruptFileError&) {

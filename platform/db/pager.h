@@ -25,6 +25,13 @@
 // holding all of it deletes the journal and keeps the change. The next commit's journal
 // takes the emptying to the disk, and so does the end of the pager (a journal left on the
 // disk once the tables are closed is one of an interrupted change).
+//
+// Recovery applies a journal only to the files the change was writing: the journal says
+// what sizes and first bytes (a table file's header, with its change counters) such a
+// file may have at any step of the change or of its undoing (journal.h). A file put in
+// place of one by another hand since the crash (a copy restored from a backup) is left as
+// found, and the journal is kept beside the table ("T.jnl.kept-1"). So is a journal that
+// cannot be read whole while any file may hold a part of its change.
 // So a single-row post flushes three times and waits twice (the journal; the .db and the
 // .px). A file's flush is fdatasync (its times are not needed to read it back); the
 // folder is flushed only when a file is made.
@@ -56,6 +63,17 @@ enum class Durability {
 // them, so that it neither pays for keeping a whole table nor pushes a lookup's pages out.
 enum class CachePages { Keep, Pass };
 
+// What the recovery of a journal left by a crash did.
+enum class Recovery {
+    Nothing,     // no change to undo: none, one cut short before any file was touched, or
+                 // one whose files hold all of it (the journal is gone)
+    Restored,    // the files are as before the change (the journal is gone)
+    LeftAsFound, // another hand put some files in place since: those are left as found,
+                 // the change's own restored; the journal is kept beside the table
+    Unreadable,  // the journal cannot be read whole and the files may hold a part of the
+                 // change: nothing is touched, the journal is kept, the table needs repair
+};
+
 class Pager {
 public:
     // journalPath: the journal of this set of files, e.g. "dir/Tablak.jnl". `vfs`: the
@@ -68,11 +86,16 @@ public:
     // Restores the files named in a journal left by a crash, then deletes it. A journal
     // whose files hold the whole change (its commit returned, or the crash came after the
     // last file's write) is deleted, the files flushed first and the change kept. An
-    // incomplete journal (the crash came before any file was touched) is just deleted;
-    // an empty one (kept between commits) is left as it is. Journals of earlier versions,
-    // which do not say what the change leaves, always restore their files.
-    // Throws DbError naming the journal when it cannot be applied. Returns whether
-    // files were restored. It does not look at the journal's group (see group_commit.h).
+    // incomplete journal whose files were not touched (the crash came before) is just
+    // deleted; an empty one (kept between commits) is left as it is. Files another hand
+    // put in place are left as found, and a journal that cannot be read whole is kept
+    // (see Recovery). Journals of earlier versions, which do not say what the change
+    // leaves, always restore their files, and are kept when not whole.
+    // Throws DbError naming the journal when it cannot be applied. It does not look at
+    // the journal's group (see group_commit.h).
+    static Recovery recoverJournal(const std::filesystem::path& journalPath,
+                                   io::Vfs* vfs = nullptr);
+    // recoverJournal, saying whether files were restored.
     static bool recover(const std::filesystem::path& journalPath, io::Vfs* vfs = nullptr);
     // Flushes an emptied journal: before a table's files are replaced by other means (a
     // restore from a backup), so that a power cut cannot bring the journal of the last
@@ -83,8 +106,9 @@ public:
     // Whether the files need the journal's original bytes back: it is complete, and the
     // super-journal it names (if any) is still there.
     static bool needsRecovery(const std::filesystem::path& journalPath);
-    // For a complete journal: the name of its group's super-journal ("" for a change of
-    // this table alone); nullopt for an absent or incomplete journal.
+    // For a complete journal, or one whose front is whole: the name of its group's
+    // super-journal ("" for a change of this table alone); nullopt for an absent or
+    // incomplete journal.
     static std::optional<std::string> superJournalOf(const std::filesystem::path& journalPath,
                                                      io::Vfs* vfs = nullptr);
 

@@ -625,10 +625,11 @@ void Session::endTransaction(bool commit) {
         table->endTransaction(true);
 }
 
-std::vector<std::string> Session::recoverInterruptedChanges() {
-    std::vector<std::string> names = recoverFolder(directory_, vfs_ ? *vfs_ : io::realVfs());
-    std::sort(names.begin(), names.end());
-    return names;
+RecoveryReport Session::recoverInterruptedChanges() {
+    RecoveryReport report = recoverFolder(directory_, vfs_ ? *vfs_ : io::realVfs());
+    for (auto* names : {&report.restored, &report.leftAsFound, &report.unreadable})
+        std::sort(names->begin(), names->end());
+    return report;
 }
 
 } // namespace db

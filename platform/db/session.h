@@ -22,6 +22,7 @@
 // The next start of the program rolls back a save interrupted by a crash
 // (recoverInterruptedChanges) and names its tables.
 
+#include "group_commit.h"
 #include "index_def.h"
 #include "secondary_index.h"
 #include "table_file.h"
@@ -137,9 +138,10 @@ public:
     bool inTransaction() const;
 
     // Rolls back every change in the folder that a crash interrupted (a save over
-    // several tables, or one table's change); the names of the tables restored, in
-    // file-name order. Run once at the start of the program, before any table opens.
-    std::vector<std::string> recoverInterruptedChanges();
+    // several tables, or one table's change); the names of the tables, in file-name
+    // order, by what was done (group_commit.h). Run once at the start of the program,
+    // before any table opens.
+    RecoveryReport recoverInterruptedChanges();
 
     // The engine's log: what it repaired on its own (an index rebuilt), one line each.
     const std::vector<std::string>& log() const { return log_; }

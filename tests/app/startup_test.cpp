@@ -23,6 +23,7 @@
 #include "reports/Gnparcmuvadnyh.h"
 #include "support/child_process.h"
 #include "support/fault_vfs.h"
+#include "support/journal_state.h"
 #include "support/table_rows.h"
 #include "support/test_env.h"
 #include "support/ui_test.h"
@@ -375,6 +376,78 @@ TEST_F(StartUpTest, ASaveInterruptedByACrashIsRolledBackAndTheUserToldOnce) {
     db::Session again(fs::current_path());
     EXPECT_EQ(app::PrepareWorkingDatabase(again), 0);
     EXPECT_EQ(dialogs.Shown().size(), 1u);
+}
+
+// A save cut off by a crash at any step, then a table's files copied back from a backup
+// by hand (the journals stay, being in no backup): the start leaves the copies as they
+// are, byte for byte, and names the table; a table of the save not copied back is
+// rolled back all the same, so that no table keeps a part of the save.
+TEST_F(StartUpTest, FilesCopiedBackByHandAfterACrashAreLeftAsTheyAreAndTheirTablesNamed) {
+    core::CreateFreshDatabase(session);
+    const db::TableSchema schema{
+        {{"Kod", db::FieldType::Long, 4, 0}, {"Megj", db::FieldType::Memo, 10, 0}}, 1};
+    using Files = std::map<std::string, std::string>;
+    const auto take = [](const std::string& table) {
+        Files files;
+        for (const char* extension : {".db", ".px", ".mb"})
+            files[table + extension] = testenv::readFile(table + extension);
+        return files;
+    };
+    const auto put = [](const Files& files) {
+        for (const auto& [name, bytes] : files)
+            std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const auto save = [](db::Session& program, const std::vector<std::string>& tables, int key,
+                         testenv::FaultVfs* vfs = nullptr, long step = 0) {
+        db::SessionTransaction transaction(program);
+        for (const std::string& name : tables) {
+            db::Record row{std::int32_t{key}, std::string(300, 'm')};
+            program.open(name)->insert(row);
+        }
+        if (vfs)
+            vfs->killAfter(step);
+        transaction.Commit();
+    };
+    const std::vector<std::string> both{"Proba1", "Proba2"};
+    for (const std::string& name : both)
+        session.create(name, schema);
+    save(session, both, 1);
+    const Files backup = take("Proba1");
+    save(session, both, 2);
+    const Files first = take("Proba1"), before = take("Proba2");
+    for (const auto& tables : {both, std::vector<std::string>{"Proba1"}}) {
+        for (long step = 1;; ++step) {
+            SCOPED_TRACE(std::to_string(tables.size()) + " tables, step " + std::to_string(step));
+            put(first);
+            put(before);
+            testenv::Child crashed(0, [&](int) {
+                testenv::FaultVfs vfs(fs::current_path());
+                db::Session program(fs::current_path(), db::Durability::OsBuffers, &vfs);
+                save(program, tables, 3, &vfs, step);
+                ::_exit(0);
+            });
+            if (crashed.wait().exited(0))
+                break;
+            bool unmade = tables.size() == 1;
+            for (const auto& entry : fs::directory_iterator("."))
+                unmade = unmade || entry.path().extension() == ".sjnl";
+            const bool cut1 = unmade && testenv::journalHoldsAChange("Proba1.jnl");
+            const bool cut2 = unmade && testenv::journalHoldsAChange("Proba2.jnl");
+            put(backup);
+            db::Session restarted(fs::current_path());
+            if (cut2)
+                dialogs.Expect(
+                    "Egy félbeszakadt mentést a program visszavont; érintett táblák: Proba2");
+            if (cut1)
+                dialogs.Expect("Egy félbeszakadt mentés tábláinak fájljait azóta kicserélték "
+                               "(például mentésből visszamásolták); a program ezeket úgy hagyta, "
+                               "ahogy találta, a mentés naplóját megőrizte; érintett táblák: "
+                               "Proba1");
+            EXPECT_EQ(app::PrepareWorkingDatabase(restarted), 0);
+            EXPECT_TRUE(take("Proba1") == backup);
+            EXPECT_TRUE(!cut2 || take("Proba2") == before);
+        }
+    }
 }
 
 } // namespace

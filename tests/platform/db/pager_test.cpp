@@ -1,5 +1,6 @@
 #include "platform/db/error.h"
 #include "platform/db/file_io.h"
+#include "platform/db/group_commit.h"
 #include "platform/db/journal.h"
 #include "platform/db/pager.h"
 #include "support/forwarding_vfs.h"
@@ -538,7 +539,9 @@ std::string journalOfInterruptedCommit(bool gap = false) {
     return testenv::readFile(kJournal);
 }
 
-TEST(PagerJournal, DamagedJournalIsDeletedWithoutTouchingFiles) {
+// A journal that cannot be read whole, beside files holding a part of its change, is
+// kept (under another name) and its table named; nothing is touched.
+TEST(PagerJournal, DamagedJournalIsKeptAndItsTableNamedWithoutTouchingFiles) {
     std::mt19937_64 rng(9);
     const std::string original = randomText(rng, 4096);
     writeFile("T.DB", original);
@@ -550,22 +553,25 @@ TEST(PagerJournal, DamagedJournalIsDeletedWithoutTouchingFiles) {
     half.resize(3500);
     writeFile("T.DB", half);
     writeFile("T.MB", "bl");
-    auto expectUntouched = [&](const std::string& what) {
-        db::Pager::recover(kJournal);
-        ASSERT_FALSE(testenv::journalHoldsAChange(kJournal)) << what;
+    auto expectKept = [&](const std::string& bytes, const std::string& what) {
+        writeFile(kJournal, bytes);
+        ASSERT_EQ(Pager::recoverJournal(kJournal),
+                  bytes.empty() ? db::Recovery::Nothing : db::Recovery::Unreadable)
+            << what;
+        ASSERT_EQ(bytes.empty() ? bytes : testenv::readFile("T.JNL.kept-1"), bytes) << what;
+        fs::remove("T.JNL.kept-1");
         ASSERT_TRUE(testenv::readFile("T.DB") == half) << what;
         ASSERT_EQ(testenv::readFile("T.MB"), "bl") << what;
     };
-    for (std::size_t length = 0; length < journal.size(); ++length) {
-        writeFile(kJournal, journal.substr(0, length));
-        expectUntouched("cut to " + std::to_string(length));
-    }
+    for (std::size_t length = 0; length < journal.size(); ++length)
+        expectKept(journal.substr(0, length), "cut to " + std::to_string(length));
     for (std::size_t at = 0; at < journal.size(); ++at) {
         std::string damaged = journal;
         damaged[at] = static_cast<char>(damaged[at] ^ (1 << (at % 8)));
-        writeFile(kJournal, damaged);
-        expectUntouched("byte " + std::to_string(at) + " flipped");
+        expectKept(damaged, "byte " + std::to_string(at) + " flipped");
     }
+    writeFile(kJournal, journal.substr(0, journal.size() - 1));
+    EXPECT_EQ(db::recoverFolder(".", db::io::realVfs()).unreadable, std::vector<std::string>{"T"});
     writeFile(kJournal, journal);
     db::Pager::recover(kJournal);
     EXPECT_FALSE(testenv::journalHoldsAChange(kJournal));

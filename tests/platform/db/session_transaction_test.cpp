@@ -172,7 +172,7 @@ TEST(SessionTransactionFaults, ACommitFailingAtAnyCallLeavesEveryTableAsBefore) 
             }
         }
         Session after;
-        EXPECT_EQ(after.recoverInterruptedChanges(), std::vector<std::string>{});
+        EXPECT_EQ(after.recoverInterruptedChanges(), db::RecoveryReport{});
         const auto now = savetables::contents(after);
         if (committed) {
             EXPECT_NE(now, before);
