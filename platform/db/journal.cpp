@@ -355,6 +355,8 @@ std::optional<Journal> decodeJournal(const std::filesystem::path& path,
         const auto front = complete ? wholeFront(*complete) : std::nullopt;
         if (!front)
             return std::nullopt;
+        if (front->size() + 2 * kChecksumSize > complete->size())
+            throw CorruptFileError(path, "damaged journal: its front runs past its end");
         Journal journal = readFront(path, *front);
         readBody(path,
                  complete->subspan(front->size() + kChecksumSize,
