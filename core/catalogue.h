@@ -34,4 +34,27 @@ const db::Domain& FieldDomain(std::string_view table, std::string_view field);
 // The catalogue's fields of a table, or null: what a session checks posted values by.
 const std::vector<db::FieldDef>* DefinedFields(std::string_view table);
 
+// A rule between records, beside the domains of single values: the area of each record of
+// `inner` lies within the area of the `outer` record it belongs to (an operation within its
+// field). With `through` an inner record lies on several outer records, named by the rows
+// of that link table, and within the sum of their areas (a field on its land parcels).
+// Both ends keep it (area_rules.h): an inner area is not raised above its outer one, and an
+// outer area is not lowered below what lies in it.
+struct AreaRule {
+    std::string inner;             // "ElvMuv"
+    std::string innerArea;         // "Ter"
+    double innerUnit = 1;          // square metres in one unit of innerArea (hectares: 10000)
+    std::string innerLink;         // the inner field naming its outer record: "Tablakod"
+    std::string outer;             // "parcellak"
+    std::string outerKey;          // "Parckod"
+    std::string outerArea;         // "Ter", in square metres
+    std::string through;           // a link table, or empty: "Szhelyrajzi"
+    std::string throughInner;      // its field naming the inner record: "Parcellakod"
+    std::string throughOuter;      // its field naming the outer record: "Helysz"
+    std::string noun;              // what a refusal calls an inner record: "művelet"
+    std::vector<std::string> told; // the inner fields a refusal tells it by
+};
+// Every rule between records.
+const std::vector<AreaRule>& AreaRules();
+
 } // namespace core

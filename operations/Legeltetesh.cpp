@@ -190,6 +190,13 @@ bool TLegeltetes::LocateChosenRow() {
     return Table2.Locate("Legnapid", {Query1.FieldByName("Legnapid").AsValue()});
 }
 
+// The area of the row edited, as stored; none for a new row.
+std::optional<double> TLegeltetes::StoredArea() {
+    if (Table2.State() != db::DataSetState::Edit || !Query1.Active() || Query1.IsEmpty())
+        return std::nullopt;
+    return Query1.FieldByName("Ter").AsFloat();
+}
+
 // 3. The chosen row is edited; its stored livestock units stay until the count changes.
 void TLegeltetes::Button4Click(TObject*) {
     if (!LocateChosenRow())
@@ -241,7 +248,7 @@ void TLegeltetes::Button8Click(TObject*) {
     if (!NumericInt->IsValidReal(DBEdit1->Text(), "Napok száma", TNumericInt::Bound::Positive) ||
         !NumericInt->IsValidReal(area, "Terület", TNumericInt::Bound::Positive) ||
         !NumericInt->IsValidFor(Edit2->Text(), "Darabszám", "legnaplo", "Darab") ||
-        (!area.empty() && !res::AreaFitsField(sys::parseFloat(area), fieldTer_)))
+        (!area.empty() && !res::AreaFitsField(sys::parseFloat(area), StoredArea(), fieldTer_)))
         return;
     Table2.FieldByName("Legkezd").SetAsDateTime(DateTimePicker1->Date());
     Table2.FieldByName("Parcid").SetAsString(parckod_);

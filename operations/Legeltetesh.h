@@ -7,6 +7,7 @@
 #include "platform/db/table.h"
 #include "platform/ui/vcl.h"
 
+#include <optional>
 #include <string>
 
 class TLegeltetes : public ui::TForm {
@@ -75,6 +76,7 @@ public:
 private:
     // Puts Table2 on the log row chosen in the list; false when none is chosen.
     bool LocateChosenRow();
+    std::optional<double> StoredArea();
     void ReopenList();
     void CloseEditing();
     // Ae := head count × the age group's factor, while editing and a count is typed.

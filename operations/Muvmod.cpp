@@ -5,6 +5,7 @@
 #include "Muvmodvalh.h"
 #include "Ujmuvh.h"
 #include "core/Isnuminth.h"
+#include "core/area_rules.h"
 #include "operation_form_parts.h"
 #include "platform/db/filter.h"
 #include "platform/sys/numbers.h"
@@ -386,7 +387,7 @@ void TMuvModo::LoadOperation() {
     shownEndDate_ = DateTimePicker2->Date();
     // The field grid goes to the operation's field; the area shown stays the stored one.
     if (!Query1.IsEmpty())
-        Table1.Locate("Parckod", {db::Value(text("Tablakod"))});
+        DBGrid1->ShowStored("Parckod", db::Value(text("Tablakod")));
     Edit7->SetText(text("Ter"));
     OperationFieldCode = text("Tablakod");
     ComboBox4->SetText(text("Irany"));
@@ -686,10 +687,16 @@ std::optional<ops::OperationChange> TMuvModo::ReadChange() {
         ui::MessageDlg(kNoArea, ui::mtWarning, {ui::mbOK});
         return std::nullopt;
     }
-    // The operation covers at most its field, and ends no earlier than it starts.
-    const std::optional<double> fieldArea = ops::FieldArea(session_, OperationFieldCode);
-    if (fieldArea && !NumericInt->IsNotAbove(sys::parseInt(Edit7->Text()), *fieldArea, "Terület",
-                                             "ElvMuv", "Ter"))
+    // The operation covers at most its field (an area left as stored on its field is not
+    // refused: an old operation larger than its field stays editable), and ends no earlier
+    // than it starts.
+    const int area = sys::parseInt(Edit7->Text());
+    const std::optional<double> stored = OperationFieldCode == FieldText(Query1, "Tablakod")
+                                             ? sys::tryParseFloat(FieldText(Query1, "Ter"))
+                                             : std::nullopt;
+    const std::optional<double> fieldArea = core::RoomFor(session_, "ElvMuv", OperationFieldCode);
+    if (fieldArea && !core::InnerAreaFits(area, stored, *fieldArea) &&
+        !NumericInt->IsNotAbove(area, *fieldArea, "Terület", "ElvMuv", "Ter"))
         return std::nullopt;
     const std::optional<sys::DateTime> end =
         KeptDate(storedEndDate_, shownEndDate_, DateTimePicker2->Date());

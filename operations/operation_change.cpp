@@ -1,5 +1,6 @@
 #include "operation_change.h"
 
+#include "core/area_rules.h"
 #include "platform/db/exact_filter.h"
 #include "platform/db/filter.h"
 #include "platform/db/table.h"
@@ -9,13 +10,7 @@
 namespace ops {
 
 std::optional<double> FieldArea(db::Session& session, const std::string& parckod) {
-    db::TTable fields(session);
-    fields.SetTableName("parcellak");
-    db::FilterExactly(fields, "Parckod", parckod);
-    fields.Open();
-    if (fields.IsEmpty())
-        return std::nullopt;
-    return fields.FieldByName("Ter").AsFloat();
+    return core::RoomFor(session, "ElvMuv", parckod);
 }
 
 namespace {

@@ -202,7 +202,8 @@ bool TCsoportosTablamod::YearLeavesSerialsUnique(const std::vector<std::string>&
 
 std::optional<TCsoportosTablamod::Changes>
 TCsoportosTablamod::ReadChanges(const std::vector<std::string>& parcIds,
-                                const std::vector<std::string>& fieldCodes) {
+                                const std::vector<std::string>& fieldCodes,
+                                const std::vector<std::optional<double>>& storedAreas) {
     auto ticked = [&](std::size_t property) { return Ticks[property - 1]->Checked(); };
     Changes c;
     if (ticked(1)) {
@@ -213,11 +214,10 @@ TCsoportosTablamod::ReadChanges(const std::vector<std::string>& parcIds,
             ui::MessageDlg("Kérem adja meg a területet!", ui::mtWarning, ui::mbOK);
             return std::nullopt;
         }
-        // Every marked field keeps the rule of a new field: no larger than its land parcels.
-        for (const std::string& code : fieldCodes)
-            if (!reg::AreaFitsLandParcels(
-                    sys::parseFloat(*c.ter),
-                    reg::LandParcelsArea(session_, reg::LandParcelsOf(session_, code))))
+        // Every marked field stays within its land parcels and holds what lies in it.
+        for (std::size_t i = 0; i < fieldCodes.size(); ++i)
+            if (!reg::FieldAreaMayBe(session_, fieldCodes[i], sys::parseFloat(*c.ter),
+                                     storedAreas[i], reg::LandParcelsOf(session_, fieldCodes[i])))
                 return std::nullopt;
     }
     if (ticked(2)) {
@@ -276,6 +276,7 @@ TCsoportosTablamod::ReadChanges(const std::vector<std::string>& parcIds,
 
 void TCsoportosTablamod::Button4Click(TObject*) {
     std::vector<std::string> parcIds, fieldCodes;
+    std::vector<std::optional<double>> storedAreas;
     {
         const db::ControlsHeld held(Query1); // the grid stays on its row
         for (int i = 0; i < DBGrid1->SelectedRows().Count(); ++i) {
@@ -284,9 +285,11 @@ void TCsoportosTablamod::Button4Click(TObject*) {
             Query1.GotoBookmark(DBGrid1->SelectedRows()[i]);
             parcIds.push_back(Query1.FieldByName("Parc_id").AsString());
             fieldCodes.push_back(Query1.FieldByName("Parckod").AsString());
+            const db::TField& area = Query1.FieldByName("Ter");
+            storedAreas.push_back(area.IsNull() ? std::nullopt : std::optional(area.AsFloat()));
         }
     }
-    std::optional<Changes> changes = ReadChanges(parcIds, fieldCodes);
+    std::optional<Changes> changes = ReadChanges(parcIds, fieldCodes, storedAreas);
     if (!changes)
         return;
     changes_ = *changes;

@@ -70,7 +70,8 @@ private:
         std::optional<bool> tapanytelj, talajbaszantas;
     };
     std::optional<Changes> ReadChanges(const std::vector<std::string>& parcIds,
-                                       const std::vector<std::string>& fieldCodes);
+                                       const std::vector<std::string>& fieldCodes,
+                                       const std::vector<std::optional<double>>& storedAreas);
     bool YearLeavesSerialsUnique(const std::vector<std::string>& parcIds, int evj);
     Changes changes_;
 };

@@ -262,7 +262,6 @@ TParcmod::TParcmod(db::Session& session) : session_(session), Side(this, session
     StringGrid1->OnDblClick = Handler(&TParcmod::Button4Click);
     StringGrid3->OnDblClick = Handler(&TParcmod::Button6Click);
     DBGrid3->OnDblClick = Handler(&TParcmod::Button9Click);
-    DBGrid5->OnCellClick = [this](ui::TColumn&) { ketChosen_ = true; };
     Button1->OnClick = Handler(&TParcmod::Button1Click);
     Button2->OnClick = Handler(&TParcmod::Button2Click);
     Button3->OnClick = Handler(&TParcmod::Button3Click);
@@ -371,9 +370,9 @@ void TParcmod::LoadGeneralData() {
     CheckBox10Click(nullptr);
     Ket.Load(d);
     ketid_ = d.ketid;
-    ketChosen_ = d.ketid && Query4.Locate("Id", {db::Value(static_cast<std::int32_t>(*d.ketid))});
-    if (!ketChosen_)
-        Query4.First();
+    // A KET the list no longer offers (deleted) shows no row chosen, and stays the field's.
+    DBGrid5->ShowStored("Id",
+                        d.ketid ? db::Value(static_cast<std::int32_t>(*d.ketid)) : db::Value{});
 }
 
 // Choosing the field under the chooser's cursor loads all it has.
@@ -440,7 +439,7 @@ std::optional<reg::FieldData> TParcmod::ReadGeneralData() {
     Ket.Store(d);
     // A KET the list does not show stays the field's until another is chosen.
     d.ketid = ketid_;
-    if (ketChosen_ && Query4.Active() && !Query4.IsEmpty())
+    if (DBGrid5->RowChosen() && Query4.Active() && !Query4.IsEmpty())
         d.ketid = Query4.FieldByName("Id").AsInteger();
     return d;
 }
@@ -461,9 +460,12 @@ void TParcmod::Button3Click(TObject*) {
     for (const auto& [field, tableid] : GridPair{StringGrid3, StringGrid4}.Keys())
         if (auto id = sys::tryParseInt(tableid))
             parcels.push_back(*id);
-    // The rule of a new field: no larger than the land parcels it lies on.
-    if (!general->ter.empty() && !reg::AreaFitsLandParcels(sys::parseFloat(general->ter),
-                                                           reg::LandParcelsArea(session_, parcels)))
+    // No larger than the land parcels it lies on, no smaller than what lies in it.
+    const db::TField& stored = Table1.FieldByName("Ter");
+    if (!general->ter.empty() &&
+        !reg::FieldAreaMayBe(session_, FieldCode, sys::parseFloat(general->ter),
+                             stored.IsNull() ? std::nullopt : std::optional(stored.AsFloat()),
+                             parcels))
         return;
     reg::Grassland grass = reg::ReadGrassland(*Side.ComboBox1, *Side.ComboBox3);
     std::string code = FieldCode;

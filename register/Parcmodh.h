@@ -116,7 +116,6 @@ private:
     void LoadGeneralData();
     std::optional<reg::FieldData> ReadGeneralData();
     std::optional<int> ketid_; // the field's KET as stored
-    bool ketChosen_ = false;   // the KET list's current row is the field's KET
     bool activated_ = false;
 };
 extern TParcmod* Parcmod;

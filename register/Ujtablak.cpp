@@ -2,7 +2,9 @@
 
 #include "Ujtulajok.h"
 #include "core/Isnuminth.h"
+#include "core/area_rules.h"
 #include "platform/db/filter.h"
+#include "platform/sys/numbers.h"
 #include "platform/ui/form_helpers.h"
 
 TForm2* Form2 = nullptr;
@@ -234,6 +236,13 @@ void TForm2::Button1Click(TObject*) {
         return;
     }
     if (!NumbersValid())
+        return;
+    // The land parcel holds the fields lying on it.
+    const db::TField& stored = Table1.FieldByName("Ter");
+    const std::optional<double> area = sys::tryParseFloat(Edit4->Text());
+    if (area &&
+        !core::OuterAreaMayBe(session_, "Tablak", Table1.FieldByName("Tableid").AsString(), *area,
+                              stored.IsNull() ? std::nullopt : std::optional(stored.AsFloat())))
         return;
     {
         db::SessionTransaction transaction(session_);

@@ -1,11 +1,13 @@
 #include "field_rows.h"
 
 #include "codes.h"
+#include "core/area_rules.h"
 #include "platform/db/exact_filter.h"
 #include "platform/db/table.h"
 #include "platform/sys/numbers.h"
 #include "platform/ui/dialogs.h"
 
+#include <algorithm>
 #include <set>
 
 namespace reg {
@@ -106,6 +108,17 @@ bool AreaFitsLandParcels(double area, double landParcelsArea) {
                    "összterülete!",
                    ui::mtError, ui::mbOK);
     return false;
+}
+
+bool FieldAreaMayBe(db::Session& session, const std::string& parckod, double area,
+                    std::optional<double> stored, const std::vector<int>& tableids) {
+    std::vector<int> before = LandParcelsOf(session, parckod);
+    std::vector<int> after = tableids;
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    const bool unchanged = before == after && stored && *stored == area;
+    return (unchanged || AreaFitsLandParcels(area, LandParcelsArea(session, tableids))) &&
+           core::OuterAreaMayBe(session, "parcellak", parckod, area, stored);
 }
 
 void InsertLandParcelLinks(db::Session& session, const std::string& parckod,

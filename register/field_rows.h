@@ -44,6 +44,12 @@ std::vector<int> LandParcelsOf(db::Session& session, const std::string& parckod)
 // A field's area (m²) is not greater than the land parcels it lies on (equal is allowed);
 // otherwise the error says so and false is returned.
 bool AreaFitsLandParcels(double area, double landParcelsArea);
+// Whether a field edited from `stored` m² (none: no number) on the land parcels it lay on
+// may take `area` m² on `tableids`: within those land parcels unless neither the area nor
+// the land parcels change (a field already out of them stays editable), and not below
+// what lies in it (operations, grazing, force-majeure cases), which the refusal names.
+bool FieldAreaMayBe(db::Session& session, const std::string& parckod, double area,
+                    std::optional<double> stored, const std::vector<int>& tableids);
 
 // Whether a serial is taken in a farming year by any field, active or closed, other
 // than `except`.

@@ -2,8 +2,10 @@
 
 #include "cascade_deletes.h"
 #include "core/Isnuminth.h"
+#include "core/area_rules.h"
 #include "form_layout.h"
 #include "platform/db/filter.h"
+#include "platform/sys/numbers.h"
 #include "platform/sys/text.h"
 #include "platform/ui/dialogs.h"
 
@@ -445,6 +447,16 @@ void SideData::GrazingModify() {
 void SideData::GrazingSave() {
     if (!NumericInt->IsValidFor(Edit28->Text(), "Terület", "legnaplo", "Ter") ||
         !NumericInt->IsValidFor(Edit33->Text(), "Darab", "legnaplo", "Darab"))
+        return;
+    // The grazed area is a part of the field; one left as stored is not refused again.
+    Open();
+    const std::optional<double> area = sys::tryParseFloat(Edit28->Text());
+    const std::optional<double> stored = modify_ && !Table8.IsEmpty()
+                                             ? std::optional(Table8.FieldByName("Ter").AsFloat())
+                                             : std::nullopt;
+    const std::optional<double> room = core::RoomFor(session_, "legnaplo", field_);
+    if (area && room && !core::InnerAreaFits(*area, stored, *room) &&
+        !NumericInt->IsNotAbove(*area, *room, "Terület", "legnaplo", "Ter"))
         return;
     const sys::DateTime start = DateTimePicker1->Date();
     const sys::DateTime end = DateTimePicker2->Date();

@@ -5,6 +5,10 @@
 
 TGepjavitas* Gepjavitas = nullptr;
 
+namespace {
+const char* const kOwnMachines = "Tul = 0";
+} // namespace
+
 using res::AddLabel;
 
 TGepjavitas::TGepjavitas(db::Session& session) : session_(session) {
@@ -14,7 +18,7 @@ TGepjavitas::TGepjavitas(db::Session& session) : session_(session) {
 
     Table1.SetTableName("Gepjavitas.db");
     for (db::TTable* machines : {&Table2, &Table3}) {
-        machines->SetFilter("Tul = 0");
+        machines->SetFilter(kOwnMachines);
         machines->SetFiltered(true);
     }
     Table2.SetTableName("Erogepek.DB");
@@ -151,6 +155,7 @@ void TGepjavitas::OpenBox(const std::string& caption) {
 }
 
 void TGepjavitas::CloseBox() {
+    MachineList("");
     GroupBox1->Hide();
     res::SetTabStops({Button1, Button2, Button3, Button4}, true);
 }
@@ -162,8 +167,18 @@ bool TGepjavitas::LocateSelectedRepair() {
     return Table1.Locate("Id", {Query1.FieldByName("Id").AsValue()});
 }
 
+// The box's machine list: own machines, and while a repair is modified its own machine
+// too (a machine retired since stays the repair's unless another is picked).
+ui::TDBGrid* TGepjavitas::MachineList(const std::string& stored) {
+    storedMachine_ = stored;
+    ui::TDBGrid* grid = PowerMachineMode ? DBGrid2 : DBGrid3;
+    ui::OfferWithStored(*grid, kOwnMachines, "Gepkod", stored);
+    return grid;
+}
+
 void TGepjavitas::Button2Click(TObject*) {
     RepairEditMode = false;
+    MachineList("");
     DateTimePicker1->SetDateTime(sys::now());
     Edit1->Clear();
     Edit2->Clear();
@@ -177,8 +192,7 @@ void TGepjavitas::Button3Click(TObject*) {
     res::ShowDate(DateTimePicker1, Table1.FieldByName("Datum"));
     Edit1->SetText(Table1.FieldByName("Hiba").AsString());
     Edit2->SetText(Table1.FieldByName("Szerelo").AsString());
-    db::TTable& machines = PowerMachineMode ? Table2 : Table3;
-    machines.Locate("Gepkod", {Table1.FieldByName("Gepid").AsValue()});
+    MachineList(Table1.FieldByName("Gepid").AsString());
     OpenBox("Javítás módosítása");
 }
 
@@ -201,8 +215,9 @@ void TGepjavitas::Button5Click(TObject*) {
 // Writes the box into the repair it was opened on, or into a new repair, for the machine
 // selected in the box's list.
 void TGepjavitas::Button6Click(TObject*) {
-    db::TTable& machines = PowerMachineMode ? Table2 : Table3;
-    if (machines.IsEmpty()) {
+    const std::string machine =
+        ui::ChosenOrStored(*(PowerMachineMode ? DBGrid2 : DBGrid3), "Gepkod", storedMachine_);
+    if (machine.empty()) {
         ui::MessageDlg("Kérem, válassza ki a javított gépet! Gép nélkül a javítás nem rögzíthető.",
                        ui::mtWarning, ui::mbOK);
         return;
@@ -220,7 +235,7 @@ void TGepjavitas::Button6Click(TObject*) {
     Table1.FieldByName("Hiba").SetAsString(Edit1->Text());
     Table1.FieldByName("Szerelo").SetAsString(Edit2->Text());
     Table1.FieldByName("Erogep").SetAsBoolean(PowerMachineMode);
-    Table1.FieldByName("Gepid").SetAsString(machines.FieldByName("Gepkod").AsString());
+    Table1.FieldByName("Gepid").SetAsString(machine);
     Table1.Post();
     Table1.FlushBuffers();
     CloseBox();

@@ -59,7 +59,9 @@ private:
     bool LocateSelectedRepair();
     void OpenBox(const std::string& caption);
     void CloseBox();
+    ui::TDBGrid* MachineList(const std::string& stored);
 
     bool RepairEditMode = false;
+    std::string storedMachine_; // Gepid of the repair modified, else empty
 };
 extern TGepjavitas* Gepjavitas;

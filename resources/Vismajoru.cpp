@@ -151,6 +151,14 @@ void Tvismajor::Button5Click(TObject*) {
     EndEntry();
 }
 
+// The area (m²) of the case modified, on the field it stays on; none for a new case.
+std::optional<double> Tvismajor::StoredArea() {
+    if (Table1.State() != db::DataSetState::Edit || !Query1.Active() || Query1.IsEmpty() ||
+        Query1.FieldByName("Parckod").AsString() != Table2.FieldByName("Parckod").AsString())
+        return std::nullopt;
+    return Query1.FieldByName("Vister").AsFloat() * 10000;
+}
+
 // A case without a field would never be listed again, so it is refused; the area struck
 // (hectares) is a part of the field's (square metres).
 void Tvismajor::Button6Click(TObject*) {
@@ -164,8 +172,8 @@ void Tvismajor::Button6Click(TObject*) {
     if (!NumericInt->IsValidFor(area, "érintett terület nagysága", "Vismajor", "Vister") ||
         !ui::TypedValuesValid(*GroupBox1))
         return;
-    if (!area.empty() &&
-        !res::AreaFitsField(sys::parseFloat(area) * 10000, Table2.FieldByName("Ter").AsFloat()))
+    if (!area.empty() && !res::AreaFitsField(sys::parseFloat(area) * 10000, StoredArea(),
+                                             Table2.FieldByName("Ter").AsFloat()))
         return;
     const sys::DateTime day = DateTimePicker1->Date();
     Table1.FieldByName("Deleted").SetAsBoolean(false);

@@ -6,6 +6,8 @@
 #include "platform/db/table.h"
 #include "platform/ui/vcl.h"
 
+#include <optional>
+
 class Tvismajor : public ui::TForm {
 public:
     explicit Tvismajor(db::Session& session);
@@ -47,5 +49,6 @@ public:
 
 private:
     void EndEntry();
+    std::optional<double> StoredArea();
 };
 extern Tvismajor* vismajor;

@@ -1,5 +1,6 @@
 #include "list_box.h"
 
+#include "core/area_rules.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/dialogs.h"
 
@@ -10,8 +11,8 @@ void SetTabStops(std::initializer_list<ui::TControl*> controls, bool stop) {
         control->SetTabStop(stop);
 }
 
-bool AreaFitsField(double squareMetres, double fieldSquareMetres) {
-    if (squareMetres <= fieldSquareMetres + 1e-6)
+bool AreaFitsField(double squareMetres, std::optional<double> stored, double fieldSquareMetres) {
+    if (core::InnerAreaFits(squareMetres, stored, fieldSquareMetres))
         return true;
     ui::MessageDlg("Az érintett terület nem lehet nagyobb a tábla területénél!", ui::mtWarning,
                    ui::mbOK);

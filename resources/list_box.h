@@ -9,6 +9,7 @@
 #include "platform/ui/picker.h"
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,10 @@ void ShowDate(ui::TDateTimePicker* picker, const db::TField& date);
 // Places the box at (left, top) over the list, titles it and shows it in front.
 void ShowBox(ui::TGroupBox* box, int left, int top, const std::string& caption);
 
-// A part of a field (an area struck or grazed, m²) is no larger than the field; otherwise
+// A part of a field (an area struck or grazed, m²) is no larger than the field, unless it
+// is the part's area as stored on that field (`stored`; none for a new part): otherwise
 // the warning says so and false is returned.
-bool AreaFitsField(double squareMetres, double fieldSquareMetres);
+bool AreaFitsField(double squareMetres, std::optional<double> stored, double fieldSquareMetres);
 
 // A label beside a box at (left, top) (platform/ui).
 using ui::AddLabel;

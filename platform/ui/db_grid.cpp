@@ -419,6 +419,7 @@ void TDBGrid::dataSetEvent(db::DataEvent event) {
         --syncing_;
         return;
     case DataEvent::Scrolled:
+        noneShown_ = false;
         showCursor();
         return;
     case DataEvent::UpdateRecord:
@@ -488,10 +489,24 @@ void TDBGrid::applyWidths() {
     }
 }
 
+bool TDBGrid::ShowStored(const std::string& field, const db::Value& key) {
+    db::TDataSet* ds = DataSet();
+    const bool found = ds && ds->Active() && ds->Locate(field, {key});
+    noneShown_ = !found;
+    if (found) {
+        showCursor();
+        return true;
+    }
+    ++syncing_;
+    selectionModel()->clear();
+    --syncing_;
+    return false;
+}
+
 // Puts the view's current row on the data set's cursor.
 void TDBGrid::showCursor() {
     const int row = model_->cursorRow();
-    if (row < 0)
+    if (row < 0 || noneShown_)
         return;
     const int column = std::max(currentIndex().column(), 0);
     const QModelIndex index = model_->index(row, std::min(column, model_->columnCount() - 1));
@@ -541,6 +556,7 @@ void TDBGrid::moveCursorTo(std::size_t row) {
 void TDBGrid::currentRowChanged(const QModelIndex& current) {
     if (syncing_ || !current.isValid())
         return;
+    noneShown_ = false;
     if (const auto row = model_->viewRow(current.row())) {
         Guarded([&] { moveCursorTo(*row); });
         showCursor();

@@ -148,6 +148,14 @@ public:
     int SelectedIndex() const;
     TColumn* SelectedColumn();
 
+    // An edit form's list on the record's stored reference: the cursor goes to the row
+    // whose field holds the key; when no row does (the list offers only what may be chosen
+    // anew, or the row is gone), no row is shown current until the user picks one or the
+    // cursor moves. Whether a row holds the key.
+    bool ShowStored(const std::string& field, const db::Value& key);
+    // Whether a row is shown current: the stored one, or one chosen since.
+    bool RowChosen() const { return !noneShown_; }
+
     // Events: a click on a cell (after the cursor moved to its row; a key that moves the
     // current row or changes the marked rows runs it too), a double click, and
     // a key pressed or released (Qt key codes; setting the key to 0 swallows it). A key
@@ -190,6 +198,7 @@ private:
     bool multiSelect_ = false;
     int syncing_ = 0;         // the grid changes its own view: the handlers stay out
     bool committing_ = false; // the data set asks for the editor's text before a post
+    bool noneShown_ = false;  // ShowStored found no row: none is current
     DataLink link_;           // last: it lets go of the data set first
 };
 

@@ -7,6 +7,7 @@
 #include "menus.h"
 #include "picker.h"
 #include "platform/db/dataset.h"
+#include "platform/db/filter.h"
 #include "platform/db/session.h"
 #include "platform/sys/text.h"
 
@@ -320,6 +321,30 @@ void YearBox(TComboBox* box) {
     year.min = 1900;
     year.max = 2100;
     box->SetDomain(std::move(year));
+}
+
+bool OfferWithStored(TDBGrid& grid, const std::string& offered, const std::string& keyField,
+                     const std::string& key) {
+    db::TDataSet* list = grid.DataSet();
+    if (!list)
+        return false;
+    list->SetFilter(key.empty() ? offered
+                                : "(" + offered + ") Or " + db::filterEquals(keyField, key));
+    list->SetFiltered(true);
+    if (!list->Active())
+        return false;
+    if (key.empty()) { // the first row offered, current
+        list->First();
+        return !list->IsEmpty() && grid.ShowStored(keyField, list->FieldByName(keyField).AsValue());
+    }
+    return grid.ShowStored(keyField, db::Value(key));
+}
+
+std::string ChosenOrStored(TDBGrid& grid, const std::string& keyField, const std::string& stored) {
+    db::TDataSet* list = grid.DataSet();
+    if (!grid.RowChosen() || !list || !list->Active() || list->IsEmpty())
+        return stored;
+    return list->FieldByName(keyField).AsString();
 }
 
 } // namespace ui

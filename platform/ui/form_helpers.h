@@ -56,6 +56,17 @@ void CloseOnEscape(TForm* form);
 // its own OnClose handler, unless that keeps the form open).
 void OpenOnFirstActivate(TForm* form, std::initializer_list<db::TDataSet*> dataSets);
 
+// The list an edit form offers a record's reference from (a machine, a field): `offered`
+// (a filter: "Tul = 0") while a record is entered, and while one is edited the record's own
+// row besides (`key` of `keyField`: a retired machine, an inactive field), shown current in
+// the grid. A row that is gone leaves no row current (TDBGrid::ShowStored): the save keeps
+// the stored key then, unless the user picks another. An empty key offers `offered` alone.
+bool OfferWithStored(TDBGrid& grid, const std::string& offered, const std::string& keyField,
+                     const std::string& key);
+// The key the save writes for such a list: the grid's current row's, or `stored` while no
+// row is current.
+std::string ChosenOrStored(TDBGrid& grid, const std::string& keyField, const std::string& stored);
+
 // An edit box shown over a live list (a group box or panel the list's "new" and "modify"
 // open): while it is shown, every other control of its parent (the list, the list's
 // buttons and their keys and menu items) is disabled, so that nothing moves the list's

@@ -49,6 +49,7 @@ TEST_F(ModifyField, DataAndLinksRoundTrip) {
         Choose(f, "100003");
         EXPECT_FALSE(f.Panel1->isVisible());
         EXPECT_EQ(f.Label1->Caption(), "1/2025 parcella módosítása");
+        EXPECT_FALSE(f.DBGrid5->currentIndex().isValid()); // its KET is gone: none shown chosen
         EXPECT_EQ(f.Edit1->Text(), "Dűlő");
         ASSERT_EQ(f.StringGrid1->RowCount(), 3); // 2023 first
         EXPECT_EQ(f.StringGrid1->Cells(0, 1), "2023");
@@ -144,7 +145,7 @@ TEST_F(ModifyField, AChosenKetIsStoredAndAClashingSerialRefused) {
         f.Edit9->SetText("");
         for (const char* area : {"-300", "10001", "10000"}) { // its land parcel has 10000
             f.Edit2->SetText(area);
-            f.DBGrid5->OnCellClick(f.DBGrid5->Columns()[0]);
+            f.DBGrid5->setCurrentIndex(f.DBGrid5->model()->index(0, 0)); // a KET clicked
             f.Button3->click();
         }
     });

@@ -6,7 +6,8 @@
 namespace regtest {
 
 void MakeRegisterTables(db::Session& session) {
-    for (const char* name : {"Tablak", "Tablak2", "tulaj", "Muvelesiag", "Alapadatok"}) {
+    for (const char* name :
+         {"Tablak", "Tablak2", "tulaj", "Muvelesiag", "Alapadatok", "Szhelyrajzi", "parcellak"}) {
         const core::TableDef* def = core::FindTable(name);
         session.create(def->name, {def->fields, def->keyFields}, def->indexes);
     }

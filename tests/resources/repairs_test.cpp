@@ -116,6 +116,37 @@ TEST_F(Repairs, ModifyKeepsTheIdAndDeleteAsksFirst) {
     EXPECT_EQ(Column("Gepjavitas", "Gepid"), (std::vector<std::string>{"100002"}));
 }
 
+// A repair of a machine retired since: the box shows that machine chosen, a save keeps it
+// unless another is picked, and a new repair is offered own machines only.
+TEST_F(Repairs, AModifiedRepairKeepsItsRetiredMachine) {
+    AddMachine(session, "Erogepek", "100003", "Rába", 1);
+    AddMachine(session, "Munkagepek", "100003", "Vetőgép", 1);
+    for (bool tractors : {true, false}) {
+        SCOPED_TRACE(tractors);
+        AddRepair("100003", tractors, 7, "csapágy");
+        WithRepairs(tractors, [&](TGepjavitas& f) {
+            db::TTable& machines = tractors ? f.Table2 : f.Table3;
+            for (const char* picked : {"", "100001"}) {
+                f.Query1.First();
+                f.Button3->click();
+                EXPECT_EQ(machines.FieldByName("Gepkod").AsString(), "100003");
+                EXPECT_TRUE((tractors ? f.DBGrid2 : f.DBGrid3)->currentIndex().isValid());
+                if (*picked) {
+                    ASSERT_TRUE(machines.Locate("Gepkod", {db::Value(std::string(picked))}));
+                }
+                f.Edit2->SetText("Nagy Béla");
+                f.Button6->click();
+                EXPECT_EQ(
+                    Column("Gepjavitas", "Gepid", tractors ? "Erogep = True" : "Erogep = False"),
+                    (std::vector<std::string>{*picked ? picked : "100003"}));
+            }
+            f.Button2->click();
+            EXPECT_EQ(machines.RecordCount(), 2);
+            f.Button5->click();
+        });
+    }
+}
+
 TEST_F(Repairs, WithoutOwnMachinesOfTheKindTheFormOnlyLists) {
     db::TTable implements(session); // every implement retired
     implements.SetTableName("Munkagepek");

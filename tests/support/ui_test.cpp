@@ -99,6 +99,20 @@ int ScriptedDialogs::Show(const ui::Message& message) {
     return next.answer;
 }
 
+int AgreeingDialogs::Show(const ui::Message& message) {
+    shown.push_back(message);
+    return Offers(message, ui::mrYes) ? ui::mrYes : ui::mrOk;
+}
+
+std::vector<std::string> AgreeingDialogs::Refusals(std::size_t from) const {
+    std::vector<std::string> refusals;
+    for (std::size_t i = from; i < shown.size(); ++i)
+        if (shown[i].type == ui::mtWarning || shown[i].type == ui::mtError ||
+            shown[i].kind != ui::MessageKind::Dialog)
+            refusals.push_back(shown[i].text);
+    return refusals;
+}
+
 const ui::Message& ScriptedDialogs::Last() const {
     static const ui::Message none;
     if (shown_.empty()) {

@@ -68,6 +68,15 @@ private:
     std::vector<ui::SaveFileRequest> saveDialogs_;
 };
 
+// Answers every message Yes where it offers Yes, else OK, and keeps them all.
+class AgreeingDialogs : public ui::DialogService {
+public:
+    int Show(const ui::Message& message) override;
+    // The warnings and errors shown since the `from`th message.
+    std::vector<std::string> Refusals(std::size_t from = 0) const;
+    std::vector<ui::Message> shown;
+};
+
 class ScriptedForms : public ui::ModalDriver {
 public:
     // The next time a form of class F is shown modally, `play` runs on it; it must close
