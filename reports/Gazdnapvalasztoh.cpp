@@ -126,14 +126,14 @@ std::vector<std::string> TGazdNaploValaszto::GN02Row() {
     Query2.Close();
     Query2.Open();
     std::vector<std::string> row;
-    double total = 0;
+    sys::DecimalSum total;
     for (int branch = 1; branch <= 9; ++branch) {
         const double area = charts::AreaHaTruncated(BranchArea(branch));
-        total += area;
+        total.add(area);
         row.push_back(area == 0 ? "" : sys::floatToText(area));
     }
     row.push_back("");
-    row.push_back(sys::floatToText(total));
+    row.push_back(sys::floatToText(total.total()));
     Query2.Close();
     return row;
 }

@@ -288,14 +288,14 @@ std::vector<std::string> TGN200914::RvCustomGN0209OsszesitoConnection1GetRow() {
     std::vector<std::string> row;
     for (bool akgOnly : {false, true}) {
         OpenBranchAreas(akgOnly, year);
-        double total = 0;
+        sys::DecimalSum total;
         for (int branch = 1; branch <= kBranches; ++branch) {
             const double hectares = charts::AreaHaTruncated(SumBranchArea(branch));
-            total += hectares;
+            total.add(hectares);
             row.push_back(hectares == 0 ? "" : sys::floatToText(hectares));
         }
         if (!akgOnly)
-            row.push_back(sys::floatToText(total));
+            row.push_back(sys::floatToText(total.total()));
     }
     Query2.Close();
     row.push_back(std::to_string(year - 1));

@@ -130,15 +130,15 @@ TGazolajszlaossz::TGazolajszlaossz(db::Session& session) : session_(session) {
 }
 
 void TGazolajszlaossz::RecalcDieselTotals() {
-    double litres = 0;
-    double amount = 0;
+    sys::DecimalSum litres;
+    sys::DecimalSum amount;
     const db::ControlsHeld held(Table1); // the grid stays on its row
     for (Table1.First(); !Table1.Eof(); Table1.Next()) {
-        litres += Table1.FieldByName("Liter").AsFloat();
-        amount += Table1.FieldByName("Osszeg").AsFloat();
+        litres.add(Table1.FieldByName("Liter").AsFloat());
+        amount.add(Table1.FieldByName("Osszeg").AsFloat());
     }
-    Edit4->SetText(sys::floatToText(litres));
-    Edit5->SetText(sys::floatToText(amount));
+    Edit4->SetText(sys::floatToText(litres.total()));
+    Edit5->SetText(sys::floatToText(amount.total()));
 }
 
 void TGazolajszlaossz::FormActivate(TObject*) {

@@ -282,8 +282,9 @@ RowShape Renderer::measureFooter(const Band& band, const BandColumns& columns, c
         cell.style = TextStyle{size, true, column.align};
         cell.number = true;
         cell.lines = {footer.totals[i].kind == Total::Kind::Count ? sys::intToText(totals.count)
-                      : column.format.empty()                     ? sys::floatToText(totals.sums[i])
-                                              : FormatNumber(totals.sums[i], column.format)};
+                      : column.format.empty()
+                          ? sys::floatToText(totals.sums[i].total())
+                          : FormatNumber(totals.sums[i].total(), column.format)};
         shape.cells.push_back(std::move(cell));
     }
     // The label is one cell; every column after it is a cell of its own.

@@ -148,7 +148,7 @@ void Renderer::addToTotals(const Footer& footer, Totals& totals, const BandColum
         const std::size_t c = totalColumn(band, total);
         const Cell& cell = row[static_cast<std::size_t>(columns.cells[c])];
         if (cell.number)
-            totals.sums[i] += *cell.number;
+            totals.sums[i].add(*cell.number);
     }
 }
 

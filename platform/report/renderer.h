@@ -6,6 +6,7 @@
 #include "platform/report/linked_rows.h"
 #include "platform/report/render.h"
 #include "platform/report/text_fit.h"
+#include "platform/sys/numbers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,10 +38,10 @@ struct RowContext {
 
 // The running totals of a footer.
 struct Totals {
-    std::vector<double> sums;
+    std::vector<sys::DecimalSum> sums;
     int count = 0;
     void reset(const Footer& footer) {
-        sums.assign(footer.totals.size(), 0.0);
+        sums.assign(footer.totals.size(), sys::DecimalSum{});
         count = 0;
     }
 };

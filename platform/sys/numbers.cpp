@@ -245,4 +245,40 @@ double roundDown(double value, int decimals) {
     return fromSteps(std::floor(steps + stepSlack(steps)), decimals);
 }
 
+namespace {
+
+constexpr int kMostSumDecimals = 9;
+
+// The fewest decimals of the decimal whose nearest double is `value`; more than
+// kMostSumDecimals when it has more.
+int decimalsOf(double value) {
+    for (int decimals = 0; decimals <= kMostSumDecimals; ++decimals) {
+        const double steps = value * powerOfTen(decimals);
+        if (!(std::fabs(steps) < 0x1p52))
+            break;
+        if (std::nearbyint(steps) / powerOfTen(decimals) == value)
+            return decimals;
+    }
+    return kMostSumDecimals + 1;
+}
+
+} // namespace
+
+void DecimalSum::add(double term) {
+    const double next = sum_ + term;
+    compensation_ +=
+        std::fabs(sum_) >= std::fabs(term) ? (sum_ - next) + term : (term - next) + sum_;
+    sum_ = next;
+    if (decimals_ <= kMostSumDecimals)
+        decimals_ = std::max(decimals_, decimalsOf(term));
+}
+
+double DecimalSum::total() const {
+    const double sum = sum_ + compensation_;
+    const double steps = sum * powerOfTen(decimals_);
+    if (decimals_ > kMostSumDecimals || !(std::fabs(steps) < 0x1p52))
+        return std::isfinite(sum_) ? sum : sum_;
+    return fromSteps(std::nearbyint(steps), decimals_);
+}
+
 } // namespace sys

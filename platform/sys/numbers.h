@@ -45,4 +45,19 @@ std::string intToText(std::int64_t value);
 double roundUp(double value, int decimals);
 double roundDown(double value, int decimals);
 
+// A sum of values stored with a few decimals (hours "2,5", doses "0,35") without the
+// noise of binary addition: the terms are added with compensation (Neumaier) and the
+// total is the double nearest the decimal of as many decimals as the most a term carries
+// (up to 9), so a hundred times 0,1 is 10, never 9,99999999999998. Terms of more decimals
+// (a quotient) leave the compensated total as it is.
+class DecimalSum {
+public:
+    void add(double term);
+    double total() const;
+
+private:
+    double sum_ = 0, compensation_ = 0;
+    int decimals_ = 0;
+};
+
 } // namespace sys

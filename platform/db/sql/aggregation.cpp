@@ -12,9 +12,9 @@ Value finish(const AggSpec& spec, const AggState& s) {
     case AggFunc::Count:
         return static_cast<std::int32_t>(s.count);
     case AggFunc::Sum:
-        return s.count ? Value(s.sum) : Value(Null{});
+        return s.count ? Value(s.sum.total()) : Value(Null{});
     case AggFunc::Avg:
-        return s.count ? Value(s.sum / static_cast<double>(s.count)) : Value(Null{});
+        return s.count ? Value(s.sum.total() / static_cast<double>(s.count)) : Value(Null{});
     default:
         return s.best;
     }
@@ -90,7 +90,7 @@ void Executor::update(const AggSpec& spec, const KeyPart& part, AggState& s,
     case AggFunc::Sum:
     case AggFunc::Avg:
         if (const auto n = numberOf(v)) {
-            s.sum += *n;
+            s.sum.add(*n);
             ++s.count;
         }
         break;

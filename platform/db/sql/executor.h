@@ -7,6 +7,7 @@
 #include "platform/db/sql/kept_records.h"
 #include "platform/db/sql/result_rows.h"
 #include "platform/db/sql/values.h"
+#include "platform/sys/numbers.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -56,7 +57,7 @@ struct KeyPart {
 
 struct AggState {
     std::int64_t count = 0;
-    double sum = 0;
+    sys::DecimalSum sum; // without the noise of binary addition
     Value best;
     KeySet seen; // DISTINCT: the keys counted
 };

@@ -504,6 +504,31 @@ TEST_F(SqlTest, ShortenedExpressionNamesOfAggregates) {
     EXPECT_DOUBLE_EQ(std::get<double>(r.rows[0][0]), 5.2 + 2.0);
 }
 
+// Hours stored with a decimal add up to a total of that decimal, which every box showing a
+// total reads: a hundred times 0,1 is 10, never 9,99999999999998.
+TEST_F(SqlTest, SumsOfValuesWithAFewDecimalsCarryNoBinaryNoise) {
+    auto ops = session.open("ElvMuv");
+    for (int i = 0; i < 100; ++i) {
+        const std::string code = "N" + std::to_string(i);
+        Record r{text(code.c_str()),
+                 text("P4"),
+                 day(2006, 1, 1),
+                 text("tárcsázás"),
+                 2006,
+                 text("x"),
+                 0.1,
+                 0.35,
+                 100,
+                 Null{},
+                 false};
+        ops->insert(r);
+    }
+    const ResultSet r =
+        run("SELECT SUM(Gepora), SUM(Hozam), AVG(Hozam) FROM ElvMuv WHERE Tablakod = 'P4'");
+    EXPECT_EQ(r.rows.at(0), (Record{10.0, 35.0, 0.35}));
+    EXPECT_EQ(column(run("SELECT SUM(Gepora) FROM ElvMuv"), 0), Strings{"22"});
+}
+
 TEST_F(SqlTest, MinAndMaxOfTextFollowTheTableCollation) {
     // By bytes "Árpa" would be the largest.
     const ResultSet r =

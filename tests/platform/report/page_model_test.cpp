@@ -100,6 +100,17 @@ total Ter sum
     EXPECT_EQ(page.texts.front().fontSize, 9) << "a text that fits keeps its size";
 }
 
+TEST_F(PageModel, ATotalOfValuesWithADecimalPrintsNoBinaryNoise) {
+    for (int i = 0; i < 100; ++i)
+        data.rows.push_back({"a", "", "0,1", "", ""});
+    const report::Document& document = run(R"(farmreport 1
+band Sorok connection=RvSorok headings=no
+column Ter width=20
+total Ter sum
+)");
+    EXPECT_EQ(document.pages.back().texts.back().text, "10");
+}
+
 TEST_F(PageModel, FixedRowsKeepTheirHeightAndTheirNumberAPage) {
     addRows(30);
     data.rows[3][0] = "egy nagyon hosszú megjegyzés, amely két sornál többet kívánna a cellában";
