@@ -150,7 +150,7 @@ void FitScreen(QWidget& window, QWidget* parent) {
 
 PreviewWindow::PreviewWindow(const Document& document, QWidget* parent)
     : QDialog(parent), document_(document) {
-    setWindowTitle(q("Nyomtatási kép - " + document.name));
+    ShowTitle();
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
@@ -294,7 +294,14 @@ void PreviewWindow::UpdateControls() {
     SaveButton->setEnabled(count > 0 && complete_);
 }
 
+// The report's own title, once its first page is laid out.
+void PreviewWindow::ShowTitle() {
+    setWindowTitle(document_.title.empty() ? QStringLiteral("Nyomtatási kép")
+                                           : q("Nyomtatási kép - " + document_.title));
+}
+
 void PreviewWindow::Refresh() {
+    ShowTitle();
     UpdateControls();
     const double dotsPerMm = kScreenDotsPerMm * zoom_ / 100;
     // A page is read back from the pages' temporary file, which can fail.

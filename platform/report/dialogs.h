@@ -81,6 +81,7 @@ private:
     // The pages that can be shown.
     int PageCount() const;
     void UpdateControls();
+    void ShowTitle();
     void Refresh();
     void Print();
     void Save();

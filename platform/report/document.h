@@ -11,7 +11,8 @@
 namespace report {
 
 struct Document {
-    std::string name;   // the project file's name, for window titles and print jobs
+    std::string name;   // the project file's name
+    std::string title;  // the report's own title, as printed: for windows, print jobs, PDF
     double width = 210; // the sheet, millimetres, as it lies (landscape: wider)
     double height = 297;
     bool landscape = false;

@@ -131,7 +131,7 @@ bool WritePdf(const Document& document, const std::filesystem::path& file,
         QPdfWriter writer(&out);
         writer.setResolution(600);
         writer.setPageLayout(pageLayout(document));
-        writer.setTitle(QString::fromStdString(document.name));
+        writer.setTitle(QString::fromStdString(document.title));
         writer.setCreator(QStringLiteral("Dolvaren"));
         QPainter painter;
         if (!painter.begin(&writer))
@@ -147,7 +147,7 @@ bool WritePdf(const Document& document, const std::filesystem::path& file,
 void PrintDocument(const Document& document, QPrinter& printer) {
     printer.setFullPage(true);
     printer.setPageLayout(pageLayout(document));
-    printer.setDocName(QString::fromStdString(document.name));
+    printer.setDocName(QString::fromStdString(document.title));
     const std::string name = printer.printerName().isEmpty()
                                  ? std::string()
                                  : " (" + printer.printerName().toStdString() + ")";

@@ -44,6 +44,7 @@ void Renderer::run() {
     } readings{*this};
     startPage();
     y_ = placeBlock(layout_.title, y_, true);
+    doc_.title = reportTitle();
     for (const Band& band : layout_.bands)
         if (band.master.empty())
             runBand(band, std::nullopt);

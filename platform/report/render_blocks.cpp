@@ -1,6 +1,7 @@
 // Blocks of texts, rules and frames: the title, the summary and the page footer.
 
 #include "platform/report/renderer.h"
+#include "platform/sys/text.h"
 
 #include <algorithm>
 
@@ -75,6 +76,53 @@ double Renderer::placeBlock(const Block& block, double y, bool draw) {
         }
     }
     return y;
+}
+
+namespace {
+
+bool NumbersPages(const TextLine& t) {
+    return std::any_of(t.text.pieces.begin(), t.text.pieces.end(), [](const Piece& piece) {
+        return piece.kind == Piece::Kind::Page || piece.kind == Piece::Kind::Pages;
+    });
+}
+
+// The rows of texts of the blocks, page numbers left out.
+std::vector<std::vector<const TextLine*>> TextRows(std::initializer_list<const Block*> blocks) {
+    std::vector<std::vector<const TextLine*>> rows;
+    for (const Block* block : blocks)
+        for (const BlockItem& item : block->items) {
+            if (item.kind != BlockItem::Kind::Text)
+                continue;
+            if (!item.text.sameLine || rows.empty())
+                rows.emplace_back();
+            if (!NumbersPages(item.text))
+                rows.back().push_back(&item.text);
+        }
+    return rows;
+}
+
+} // namespace
+
+// The report's own title: the row of the largest text of the title, else of the page
+// header ("GN 03 Parcellaösszesítő"), as printed; the layout's name when it has none.
+std::string Renderer::reportTitle() {
+    const std::vector<std::vector<const TextLine*>> rows =
+        TextRows({&layout_.title, &layout_.pageHeader});
+    const std::vector<const TextLine*>* largest = nullptr;
+    double largestSize = 0;
+    for (const auto& row : rows)
+        for (const TextLine* t : row)
+            if (fontSize(t->style.size) > largestSize) {
+                largestSize = fontSize(t->style.size);
+                largest = &row;
+            }
+    std::string title;
+    for (const TextLine* t : largest ? *largest : std::vector<const TextLine*>{}) {
+        const std::string text(sys::trim(expand(t->text, nullptr, t->line)));
+        if (!text.empty())
+            title += (title.empty() ? "" : " ") + text;
+    }
+    return title.empty() ? layout_.file.stem().string() : title;
 }
 
 } // namespace report::rendering

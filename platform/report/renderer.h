@@ -207,6 +207,7 @@ private:
     void placeBlockText(const TextLine& t, const OpenFrame* frame, double& y, double& rowTop,
                         bool draw);
     double placeBlock(const Block& block, double y, bool draw);
+    std::string reportTitle();
 
     // --- bands: measuring (band_measure.cpp) ---------------------------------------------
     BandColumns resolve(const Band& band, const Connection& c);

@@ -5,6 +5,7 @@
 #include "platform/report/layouts.h"
 #include "platform/report/render.h"
 #include "report_test_support.h"
+#include "support/test_env.h"
 #include "support/ui_test.h"
 
 #include <QApplication>
@@ -73,6 +74,22 @@ text "Oldal: {#page} / {#pages}" align=right
     EXPECT_THAT(text, HasSubstr("Árvíztűrő tükörfúrógép"));
     EXPECT_THAT(text, HasSubstr("ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP őŐűŰ"));
     EXPECT_THAT(text, HasSubstr("Oldal: 1 / 1"));
+    // The PDF is titled by the report's largest text, as printed.
+    EXPECT_THAT(testenv::run("pdfinfo kimenet.pdf").out,
+                ::testing::MatchesRegex("Title: +Árvíztűrő tükörfúrógép\n(.|\n)*"));
+}
+
+TEST_F(PdfOutput, AReportIsTitledByTheRowOfItsLargestTextWithoutPageNumbers) {
+    const report::Document& document = run(R"(farmreport 1
+pageheader
+text "GN 03" size=11 bold width=30
+text "Parcellaösszesítő" size=11 bold sameline x=30 width=100
+text "{#page}. oldal" size=11 sameline x=130 width=30
+title
+text "Gazdálkodó neve:" bold
+)");
+    EXPECT_EQ(document.title, "GN 03 Parcellaösszesítő");
+    EXPECT_EQ(run("farmreport 1\npagefooter\ntext \"{#page}\"\n").title, "Teszt");
 }
 
 TEST_F(PdfOutput, ManyPagesAndTextsCutAtTheirColumn) {
@@ -137,6 +154,7 @@ TEST_F(PdfOutput, PageImageIsPaintedAtTheAskedSize) {
 report::Document threePages() {
     report::Document document;
     document.name = "Teszt.rav";
+    document.title = "Tesztlista";
     for (int i = 1; i <= 3; ++i) {
         report::Page page;
         page.texts.push_back(
@@ -150,7 +168,7 @@ TEST(PreviewWindow, NavigatesPagesAndZooms) {
     testui::Qt();
     const report::Document document = threePages();
     report::PreviewWindow preview(document);
-    EXPECT_EQ(preview.windowTitle().toStdString(), "Nyomtatási kép - Teszt.rav");
+    EXPECT_EQ(preview.windowTitle().toStdString(), "Nyomtatási kép - Tesztlista");
     EXPECT_EQ(preview.PageLabel->text().toStdString(), "Oldal: 1 / 3");
     EXPECT_FALSE(preview.PriorButton->isEnabled());
     preview.NextButton->click();
