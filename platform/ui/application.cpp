@@ -16,6 +16,7 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -330,6 +331,10 @@ void SpeakHungarian(QApplication& app) {
 } // namespace
 
 std::unique_ptr<QApplication> MakeQtApplication(int& argc, char** argv) {
+    // Qt's file dialog writes the files' dates in the system's locale, not the default
+    // one, and reads it from the environment: its dates are Hungarian too (the program's
+    // own code formats no date through the C library).
+    ::setenv("LC_TIME", "hu_HU.UTF-8", 1);
     auto app = std::make_unique<GuardedQtApplication>(argc, argv);
     QFont font("DejaVu Sans");
     font.setPixelSize(12);

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QProgressDialog>
 #include <QTest>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -406,6 +407,9 @@ TEST_F(Controls, QtsOwnDialogsAndButtonsSpeakHungarian) {
     // whatever the system's language: the file dialog's folders, dates and month names
     EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())).toStdString(), "Mappa");
     EXPECT_EQ(QLocale().monthName(1).toStdString(), "január");
+    if (!std::getenv("LC_ALL")) { // the file dialog's dates
+        EXPECT_EQ(QLocale::system().monthName(5).toStdString(), "május");
+    }
 }
 
 // A progress window makes no dialog while its task is quick; once the task has run half a
