@@ -183,5 +183,3 @@ double TNumericInt::ReadUsedMaterialMarkedValue(const std::string& felhkod) {
     const std::size_t end = text.find(';'); // none: the number runs to the end of the text
     return sys::parseFloat(text.substr(1, end == std::string::npos ? end : end - 1));
 }
-
-void TNumericInt::SumGridColumnWidths(ui::TDBGrid*) {}

@@ -75,9 +75,6 @@ public:
     // text without the 'X'.
     double ReadUsedMaterialMarkedValue(const std::string& felhkod);
 
-    // Kept for the list forms that call it before printing; it changes nothing.
-    void SumGridColumnWidths(ui::TDBGrid* grid);
-
 private:
     // Opens Table9 narrowed to the option's row.
     void OpenOptionRow(const std::string& name);

@@ -137,13 +137,6 @@ void TDataSet::Close() {
     fire(AfterClose);
 }
 
-void TDataSet::SetActive(bool active) {
-    if (active)
-        Open();
-    else
-        Close();
-}
-
 void TDataSet::Refresh() {
     checkBrowseMode();
     refreshView();

@@ -134,7 +134,6 @@ public:
     void Open();
     void Close();
     bool Active() const { return state_ != DataSetState::Inactive; }
-    void SetActive(bool active);
     void Refresh();
     DataSetState State() const { return state_; }
 

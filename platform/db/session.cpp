@@ -519,12 +519,6 @@ Session::IndexStamp Session::stampWith(const std::vector<std::uint64_t>& dbStamp
     return stamp;
 }
 
-Session::IndexStamp Session::stampOf(const std::filesystem::path& dbPath,
-                                     const std::filesystem::path& xPath,
-                                     const std::filesystem::path& yPath) {
-    return stampWith(fileStamp(dbPath), xPath, yPath);
-}
-
 std::shared_ptr<const TableFile> Session::layout(std::string_view name) {
     if (auto shared = openByName(name))
         return std::shared_ptr<const TableFile>(shared, &shared->file());

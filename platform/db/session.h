@@ -180,10 +180,6 @@ public:
     };
     // The file of the folder that keeps the stamps of the indexes found agreeing.
     static constexpr const char* kIndexCheckFile = "indexes.checked";
-    // Empty files list when a file cannot be read.
-    static IndexStamp stampOf(const std::filesystem::path& dbPath,
-                              const std::filesystem::path& xPath,
-                              const std::filesystem::path& yPath);
     // One file's part of a stamp: its size, time and header checksum, from one open of
     // it; empty when it cannot be read.
     static std::vector<std::uint64_t> fileStamp(const std::filesystem::path& path);

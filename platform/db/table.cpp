@@ -72,10 +72,6 @@ void TTable::SetTableName(std::string name) {
     tableName_ = std::move(name);
 }
 
-bool TTable::Exists() const {
-    return session_.exists(tableName_);
-}
-
 void TTable::SetIndexName(std::string name) {
     indexName_ = std::move(name);
     indexFieldNames_.clear();

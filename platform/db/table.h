@@ -20,7 +20,6 @@ public:
     // "Raktarmozgas", "Tervrmozgas.db", "tablak.DB": set while closed.
     const std::string& TableName() const { return tableName_; }
     void SetTableName(std::string name);
-    bool Exists() const;
 
     // The order: a named secondary index, or fields ("Evj;Parcsor"); setting one
     // clears the other; both may change while open.

@@ -70,25 +70,23 @@ auto TableFile::change(Body&& body) {
             pager_->begin();
         pager_->beginSavepoint();
     }
+    // The header and the primary index follow the records; then the change is committed.
+    const auto finish = [&] {
+        writeHeader();
+        if (keyed())
+            rebuildPrimaryIndex();
+        if (txn)
+            txn->commit();
+        else
+            pager_->releaseSavepoint();
+    };
     try {
         if constexpr (std::is_void_v<decltype(body())>) {
             body();
-            writeHeader();
-            if (keyed())
-                rebuildPrimaryIndex();
-            if (txn)
-                txn->commit();
-            else
-                pager_->releaseSavepoint();
+            finish();
         } else {
             auto result = body();
-            writeHeader();
-            if (keyed())
-                rebuildPrimaryIndex();
-            if (txn)
-                txn->commit();
-            else
-                pager_->releaseSavepoint();
+            finish();
             return result;
         }
     } catch (...) {

@@ -277,18 +277,8 @@ void TRvDataSetConnection::EndRead() {
 TRvTableConnection::TRvTableConnection(QObject* owner, std::string name, db::TTable* table)
     : TRvDataSetConnection(owner, std::move(name), table), table_(table) {}
 
-void TRvTableConnection::SetTable(db::TTable* table) {
-    table_ = table;
-    SetDataSet(table);
-}
-
 TRvQueryConnection::TRvQueryConnection(QObject* owner, std::string name, db::TQuery* query)
     : TRvDataSetConnection(owner, std::move(name), query), query_(query) {}
-
-void TRvQueryConnection::SetQuery(db::TQuery* query) {
-    query_ = query;
-    SetDataSet(query);
-}
 
 // --- custom connections --------------------------------------------------------------------
 

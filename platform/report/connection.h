@@ -155,7 +155,6 @@ public:
     ~TRvDataSetConnection() override;
 
     db::TDataSet* DataSet() const { return dataSet_; }
-    void SetDataSet(db::TDataSet* dataSet) { dataSet_ = dataSet; }
 
     // "FieldName=Alias" lines.
     ui::TStringList FieldAliasList;
@@ -187,7 +186,6 @@ class TRvTableConnection : public TRvDataSetConnection {
 public:
     TRvTableConnection(QObject* owner, std::string name, db::TTable* table = nullptr);
     db::TTable* Table() const { return table_; }
-    void SetTable(db::TTable* table);
 
 private:
     db::TTable* table_;
@@ -197,7 +195,6 @@ class TRvQueryConnection : public TRvDataSetConnection {
 public:
     TRvQueryConnection(QObject* owner, std::string name, db::TQuery* query = nullptr);
     db::TQuery* Query() const { return query_; }
-    void SetQuery(db::TQuery* query);
 
 private:
     db::TQuery* query_;

@@ -20,8 +20,10 @@ struct Document {
     PageStore pages;
 };
 
-// The texts of a page line by line: the items of one row (same top) left to right
-// joined by " | ", rows top to bottom; empty texts left out.
+// The texts of a page row by row, rows top to bottom (tops closer than a hundredth of a
+// millimetre are one row), each row left to right; empty texts left out.
+std::vector<std::vector<const TextItem*>> PageRows(const Page& page);
+// The texts of a page line by line: the items of one row joined by " | ".
 std::vector<std::string> PageLines(const Page& page);
 // Every page's lines, pages one after another.
 std::vector<std::string> DocumentLines(const Document& document);

@@ -20,26 +20,6 @@ namespace report {
 
 namespace {
 
-// The texts of a page row by row (tops closer than a hundredth of a millimetre are one
-// row), each row left to right.
-std::vector<std::vector<const TextItem*>> rowsOf(const Page& page) {
-    std::vector<const TextItem*> items;
-    for (const TextItem& item : page.texts)
-        if (!item.text.empty())
-            items.push_back(&item);
-    auto rowOf = [](const TextItem* item) { return std::lround(item->y * 100); };
-    std::stable_sort(items.begin(), items.end(), [&](const TextItem* a, const TextItem* b) {
-        return rowOf(a) != rowOf(b) ? rowOf(a) < rowOf(b) : a->x < b->x;
-    });
-    std::vector<std::vector<const TextItem*>> rows;
-    for (const TextItem* item : items) {
-        if (rows.empty() || rowOf(rows.back().front()) != rowOf(item))
-            rows.emplace_back();
-        rows.back().push_back(item);
-    }
-    return rows;
-}
-
 // The left edge of the leftmost text of the document.
 double leftmost(const Document& document) {
     double left = document.width;
@@ -111,7 +91,7 @@ std::string DocumentText(const Document& document) {
             text += '\f';
         double lastBottom = -1;
         const Page page = document.pages[p];
-        for (const auto& row : rowsOf(page)) {
+        for (const auto& row : PageRows(page)) {
             // A gap of more than half a line between rows is kept as an empty line.
             const TextItem& first = *row.front();
             if (lastBottom >= 0 && first.y - lastBottom > first.height * 0.5)
@@ -138,7 +118,7 @@ void WriteOdf(const Document& document, const std::filesystem::path& file) {
     for (std::size_t p = 0; p < document.pages.size(); ++p) {
         bool firstOfPage = true;
         const Page page = document.pages[p];
-        for (const auto& row : rowsOf(page)) {
+        for (const auto& row : PageRows(page)) {
             QTextBlockFormat block;
             QList<QTextOption::Tab> tabs;
             std::vector<bool> tabbed;

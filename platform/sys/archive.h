@@ -1,26 +1,19 @@
 #pragma once
 // Zip archives of a folder, written with libzip.
 
+#include "platform/sys/file_error.h"
+
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace sys {
 
-// An archive that could not be written; what() reads "<archive>: <problem>".
-class ArchiveError : public std::runtime_error {
+// An archive that could not be written or read, naming the archive.
+class ArchiveError : public FileError {
 public:
-    ArchiveError(const std::filesystem::path& archive, const std::string& problem)
-        : std::runtime_error(archive.filename().string() + ": " + problem), archive_(archive),
-          problem_(problem) {}
-    const std::filesystem::path& archive() const { return archive_; }
-    const std::string& problem() const { return problem_; }
-
-private:
-    std::filesystem::path archive_;
-    std::string problem_;
+    using FileError::FileError;
 };
 
 // Called while the archive is written, with the part done (0 to 1).

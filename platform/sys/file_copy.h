@@ -3,29 +3,22 @@
 // target under a temporary name and forced to disk, and only then renamed over the
 // target, so the target is always either its old complete version or the new one.
 
+#include "platform/sys/file_error.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sys {
 
-// A copy that failed; what() reads "<file>: <problem>" naming the file at fault.
-class FileCopyError : public std::runtime_error {
+// A copy that failed, naming the file at fault.
+class FileCopyError : public FileError {
 public:
-    FileCopyError(const std::filesystem::path& file, const std::string& problem)
-        : std::runtime_error(file.filename().string() + ": " + problem), file_(file),
-          problem_(problem) {}
-    const std::filesystem::path& file() const { return file_; }
-    const std::string& problem() const { return problem_; }
-
-private:
-    std::filesystem::path file_;
-    std::string problem_;
+    using FileError::FileError;
 };
 
 // The temporary a copy to `target` is written under: "<target>.part", in its folder.

@@ -66,14 +66,6 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-bool isValidUtf8(std::string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size())
-        if (!decodeUtf8(text, pos))
-            return false;
-    return true;
-}
-
 std::size_t letterCount(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t pos = 0; pos < text.size(); ++count)

@@ -15,8 +15,6 @@ std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& pos);
 // Appends the UTF-8 form of `c`.
 void appendUtf8(std::string& out, char32_t c);
 
-bool isValidUtf8(std::string_view text);
-
 // The number of letters (characters) of the text; a malformed byte counts as one.
 std::size_t letterCount(std::string_view text);
 

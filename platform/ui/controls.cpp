@@ -59,9 +59,6 @@ void TEdit::SetText(const std::string& text) {
         Fire(OnChange, this);
 }
 
-int TEdit::MaxLength() const {
-    return maxLength() == 32767 ? 0 : maxLength();
-}
 void TEdit::SetMaxLength(int length) {
     setMaxLength(length <= 0 ? 32767 : length);
 }
@@ -208,11 +205,6 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
     case bkCustom:
         break;
     }
-}
-
-void TBitBtn::SetGlyph(const QImage& picture) {
-    setIcon(QIcon(QPixmap::fromImage(picture)));
-    setIconSize(picture.size());
 }
 
 // --- check boxes and radio buttons ------------------------------------------------------
@@ -572,22 +564,11 @@ void TShape::SetPenColor(const QColor& color) {
     update();
 }
 
-void TShape::SetShape(TShapeType shape) {
-    shape_ = shape;
-    update();
-}
-
 void TShape::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(pen_);
     painter.setBrush(brush_);
-    QRect box = rect().adjusted(0, 0, -1, -1);
-    if (shape_ == stEllipse)
-        painter.drawEllipse(box);
-    else if (shape_ == stRoundRect)
-        painter.drawRoundedRect(box, 8, 8);
-    else
-        painter.drawRect(box);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 // --- page control -----------------------------------------------------------------------

@@ -53,7 +53,6 @@ public:
     explicit TEdit(QWidget* parent);
     virtual std::string Text() const { return S(text()); }
     virtual void SetText(const std::string& text);
-    int MaxLength() const;
     // 0 means no limit.
     void SetMaxLength(int length);
     bool ReadOnly() const { return isReadOnly(); }
@@ -140,7 +139,6 @@ class TBitBtn : public TButton {
 public:
     explicit TBitBtn(QWidget* parent, const std::string& caption = {});
     void SetKind(TBitBtnKind kind);
-    void SetGlyph(const QImage& picture);
 };
 
 class TCheckBox : public QCheckBox, public TControl {
@@ -303,15 +301,12 @@ public:
     explicit TBevel(QWidget* parent);
 };
 
-enum TShapeType { stRectangle, stRoundRect, stEllipse };
-
-// A filled shape (a coloured box behind other controls).
+// A filled box (a coloured box behind other controls).
 class TShape : public QWidget, public TControl {
 public:
     explicit TShape(QWidget* parent);
     void SetBrushColor(const QColor& color);
     void SetPenColor(const QColor& color);
-    void SetShape(TShapeType shape);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -319,7 +314,6 @@ protected:
 private:
     QColor brush_ = Qt::white;
     QColor pen_ = Qt::black;
-    TShapeType shape_ = stRectangle;
 };
 
 class TPageControl;

@@ -389,11 +389,6 @@ QWidget* TForm::ActiveControl() const {
     return client_->focusWidget();
 }
 
-void TForm::SetActiveControl(QWidget* control) {
-    if (control)
-        control->setFocus(Qt::OtherFocusReason);
-}
-
 void TForm::SelectNext(bool forward) {
     focusNextPrevChild(forward);
 }

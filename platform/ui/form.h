@@ -103,7 +103,6 @@ public:
 
     // --- focus and keys -------------------------------------------------------------
     QWidget* ActiveControl() const;
-    void SetActiveControl(QWidget* control);
     // Moves the focus to the next (or previous) control in the tab order.
     void SelectNext(bool forward = true);
     // The tab order of controls, first to last.

@@ -143,9 +143,6 @@ void TStringGrid::DeleteRow(int row) {
     quiet_ = false;
 }
 
-void TStringGrid::SetCol(int col) {
-    setCurrentCell(std::max(0, currentRow()), col);
-}
 void TStringGrid::SetRow(int row) {
     setCurrentCell(row, std::max(fixedCols_, currentColumn()));
 }

@@ -44,7 +44,6 @@ public:
     // The current cell.
     int Col() const { return currentColumn(); }
     int Row() const { return currentRow(); }
-    void SetCol(int col);
     void SetRow(int row);
 
     TNotifyEvent OnClick;

@@ -123,10 +123,6 @@ TMenuItem* TPopupMenu::Add(const std::string& caption, TButton* button) {
     return item;
 }
 
-void TPopupMenu::Popup(int x, int y) {
-    menu_->popup(QPoint(x, y));
-}
-
 TMainMenu::TMainMenu(TForm* form) : bar_(new QMenuBar(form)) {
     form->SetMenu(this);
 }

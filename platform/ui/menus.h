@@ -68,7 +68,6 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
     TMenuItem* Items(int index) const { return items_.at(static_cast<std::size_t>(index)).get(); }
     QMenu& Menu() const { return *menu_; }
-    void Popup(int x, int y);
 
 private:
     QMenu* menu_;

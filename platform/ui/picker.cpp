@@ -130,10 +130,6 @@ void TDateTimePicker::SetDate(sys::DateTime date) {
 sys::DateTime TDateTimePicker::Time() const {
     return sys::timePart(DateTime());
 }
-void TDateTimePicker::SetTime(sys::DateTime time) {
-    SetDateTime(sys::datePart(value_) + sys::timePart(time));
-}
-
 std::string TDateTimePicker::BoxName() const {
     const std::string caption = CaptionBeside(*this);
     return caption.empty() ? "Dátum" : caption;

@@ -40,7 +40,6 @@ public:
     sys::DateTime Date() const;
     void SetDate(sys::DateTime date);
     sys::DateTime Time() const;
-    void SetTime(sys::DateTime time);
 
     bool ShowCheckbox() const { return check_ != nullptr; }
     void SetShowCheckbox(bool show);

@@ -13,11 +13,6 @@ TTimer::TTimer(QObject* owner, int interval, bool enabled)
     Apply();
 }
 
-void TTimer::SetInterval(int milliseconds) {
-    interval_ = milliseconds;
-    Apply();
-}
-
 void TTimer::SetEnabled(bool enabled) {
     enabled_ = enabled;
     Apply();

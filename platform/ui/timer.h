@@ -12,7 +12,6 @@ class TTimer : public QObject {
 public:
     explicit TTimer(QObject* owner, int interval = 1000, bool enabled = true);
     int Interval() const { return interval_; }
-    void SetInterval(int milliseconds);
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     TNotifyEvent OnTimer;

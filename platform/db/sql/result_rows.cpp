@@ -322,10 +322,6 @@ void ResultRows::readFromRecords(std::size_t column, std::size_t source, int fie
     c.field = field;
 }
 
-bool ResultRows::readsRecords(std::size_t column) const {
-    return columns_[column].kind == kRecords;
-}
-
 void ResultRows::setRecords(std::shared_ptr<const std::vector<KeptRecords>> sources) {
     for (const Column& c : columns_)
         if (c.kind == kRecords && (!sources || c.source >= sources->size()))

@@ -59,7 +59,6 @@ public:
     // row goes in; a field stored in the record, not in a blob file). Each row then
     // gives its record numbers with addRecords, and its values skip that column.
     void readFromRecords(std::size_t column, std::size_t source, int field);
-    bool readsRecords(std::size_t column) const;
     // The records of the sources, once the rows are in; a row reads NULL in the columns
     // of a source where its record number is kNoRecord.
     void setRecords(std::shared_ptr<const std::vector<KeptRecords>> sources);

@@ -43,7 +43,7 @@ TEST(Archive, FailureNamesTheArchiveAndKeepsAnOldOne) {
         sys::zipFolder("res.zip", "BackUp", "BackUp");
         FAIL() << "no error";
     } catch (const sys::ArchiveError& error) {
-        EXPECT_EQ(error.archive(), fs::path("res.zip"));
+        EXPECT_EQ(error.file(), fs::path("res.zip"));
         EXPECT_EQ(std::string(error.what()).rfind("res.zip: ", 0), 0u);
     }
     EXPECT_EQ(testenv::readFile("res.zip"), "an older archive");
