@@ -370,9 +370,19 @@ std::string SecondaryIndex::Impl::check() const {
     if (xh.numRecords != table.recordCount())
         return x + ": holds " + std::to_string(xh.numRecords) + " index records, the table " +
                std::to_string(table.recordCount()) + " records";
-    const auto actual = blocks->readAll();
+    // A block holding other than its share of the records the header counts fails the
+    // walk of the chain (the block index may have told the chain without it).
+    std::vector<std::uint8_t> actual;
+    try {
+        actual = blocks->readAll();
+    } catch (const DbError& e) {
+        return e.what();
+    }
     const auto wanted = expected();
     const std::size_t size = keySize + 2;
+    if (actual.size() != wanted.size())
+        return x + ": its blocks hold " + std::to_string(actual.size() / size) +
+               " index records, the table " + std::to_string(wanted.size() / size) + " records";
     for (std::size_t i = 0; i * size < wanted.size(); ++i) {
         const std::uint8_t* a = actual.data() + i * size;
         const std::uint8_t* w = wanted.data() + i * size;

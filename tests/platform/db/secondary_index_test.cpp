@@ -418,6 +418,18 @@ TEST(SecondaryIndexRepair, StaleOrDamagedIndexIsRebuiltWithALogLine) {
     }
     reopen("a changed record");
 
+    // The first block holding one record less than the header counts, the block index
+    // still telling it whole.
+    {
+        std::string x = bytesOf("Regi.xg0");
+        const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(x[at]); };
+        const int last = (byte(0x804) | byte(0x805) << 8) - (byte(0) | byte(1) << 8);
+        x[0x804] = static_cast<char>(last & 0xff);
+        x[0x805] = static_cast<char>(last >> 8);
+        std::ofstream(std::string("Regi.xg0"), std::ios::binary) << x;
+    }
+    reopen("a block holding fewer records than counted");
+
     // The last block cut short behind its last record: the records read, but a change
     // reads and writes whole blocks, so the index is rebuilt before one goes through it.
     fs::resize_file("Regi.xg0", fs::file_size("Regi.xg0") - 4);
