@@ -183,6 +183,24 @@ void FinishOrDropFresh(const fs::path& dir) {
         fs::remove_all(fresh);
 }
 
+// Whether a file of an inventory table (its data, memo or index files; not a journal,
+// which stays beside a table between changes) is in the folder under any letter case,
+// asked of the folder itself, not of a listing kept earlier.
+bool HoldsInventoryTableFiles(const fs::path& dir) {
+    std::set<std::string> tables;
+    for (const auto& def : Catalogue())
+        if (def.inInventory)
+            tables.insert(db::foldFileName(def.name));
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error)) {
+        const fs::path& name = entry.path().filename();
+        if (!sys::equalsNoCase(name.extension().string(), ".jnl") &&
+            tables.contains(db::foldFileName(name.stem().string())) && entry.is_regular_file(error))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void ReadCatalogueTablesIn1250(db::Session& session) {
@@ -222,7 +240,9 @@ DatabaseCheck PrepareDatabase(db::Session& session) {
         else
             check.missing.push_back(def.name + ".db");
     }
-    if (!anyPresent) {
+    // A fresh database only where no file of its tables is: never beside a table's
+    // files that a kept listing missed or whose data file is gone.
+    if (!anyPresent && !HoldsInventoryTableFiles(session.directory())) {
         CreateFreshDatabase(session);
         check.fresh = true;
         check.missing.clear();

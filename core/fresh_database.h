@@ -1,7 +1,7 @@
 #pragma once
 // The database of the working directory at start-up: a fresh empty database is made from
-// the catalogue when none of its tables is there (as a new installation); a partial one
-// is named and refused.
+// the catalogue when no file of its tables is there (as a new installation); a partial
+// one is named and refused.
 
 #include <string>
 #include <vector>
@@ -30,11 +30,11 @@ struct DatabaseCheck {
     std::vector<std::string> missing; // tables' data files missing from a partial database
 };
 
-// Creates every table of the catalogue that is missing when none of the inventory's
-// tables exists, with its index files and its reference rows (after a first start cut
-// off, whose made files were never moved into place, again; one cut off while they were
-// being moved is finished); otherwise lists the data
-// files ("Tablak.db") missing, creating nothing. A complete inventory gets only the
+// Creates every table of the catalogue that is missing when no file of the inventory's
+// tables is in the folder in any letter case (a journal aside), with its index files and
+// its reference rows (after a first start cut off, whose made files were never moved
+// into place, again; one cut off while they were being moved is finished); otherwise
+// lists the data files ("Tablak.db") missing, creating nothing. A complete inventory gets only the
 // tables outside it that are missing (the read-only lists with their rows, szlatet), and
 // the machine tables their "no machine" rows when they lack them. Never changes an
 // existing row.

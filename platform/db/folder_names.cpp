@@ -10,8 +10,10 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 namespace fs = std::filesystem;
 
@@ -31,12 +33,33 @@ std::uint64_t nanoseconds(const timespec& t) {
 
 } // namespace
 
+bool coarseTimes(const struct stat& st) {
+    return st.st_mtim.tv_nsec == 0 || st.st_ctim.tv_nsec == 0;
+}
+
 bool settled(const struct stat& st) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const std::uint64_t changed = std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim));
-    constexpr std::uint64_t kSettled = 100000000; // 100 ms, well past a clock tick
-    return nanoseconds(now) >= changed + kSettled;
+    // Past the tick of the last change, and 100 ms more, well past the kernel's clock tick
+    // (its times lag the real clock by as much). FAT's times move in two seconds.
+    constexpr std::uint64_t kSettled = 100000000;
+    const std::uint64_t tick = coarseTimes(st) ? 2000000000u : 0u;
+    return nanoseconds(now) >= changed + tick + kSettled;
+}
+
+bool keepsChangeTimes(const fs::path& path) {
+    struct statfs fs {};
+    if (::statfs(path.empty() ? "." : path.c_str(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case MSDOS_SUPER_MAGIC:
+    case EXFAT_SUPER_MAGIC:
+    case FUSE_SUPER_MAGIC:
+        return false;
+    default:
+        return true;
+    }
 }
 
 std::vector<std::uint64_t> settledStamp(const fs::path& path) {
@@ -53,16 +76,34 @@ std::vector<std::uint64_t> settledStamp(const struct stat& st) {
             nanoseconds(st.st_ctim)};
 }
 
+std::vector<std::uint64_t> FolderNames::stampNow() const {
+    struct stat st {};
+    return status_(dir_.empty() ? "." : dir_.c_str(), &st) == 0 ? settledStamp(st)
+                                                                : std::vector<std::uint64_t>{};
+}
+
+bool FolderNames::keepsTimes() {
+    if (!keepsTimes_)
+        keepsTimes_ = keepsChangeTimes(dir_);
+    return *keepsTimes_;
+}
+
 bool FolderNames::refresh() {
-    std::vector<std::uint64_t> now = settledStamp(dir_);
+    std::vector<std::uint64_t> now = stampNow();
     if (!now.empty() && now == stamp_)
         return true;
     names_.clear();
     byFolded_.clear();
-    if (!now.empty() && keep_ && takeKept(now)) {
+    if (!now.empty() && keep_ && keepsTimes() && takeKept(now)) {
         stamp_ = std::move(now);
+        listedHere_ = false;
         return true;
     }
+    return list(std::move(now));
+}
+
+bool FolderNames::list(std::vector<std::uint64_t> before) {
+    names_.clear();
     // Listed by readdir: a path object made for every name costs more than the listing.
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir_.empty() ? "." : dir_.c_str()),
                                                       ::closedir);
@@ -72,12 +113,20 @@ bool FolderNames::refresh() {
             names_.emplace_back(name);
     }
     sortFolded();
+    listedHere_ = true;
     // Kept only when the folder did not change while it was listed.
     stamp_ =
-        !now.empty() && settledStamp(dir_) == now ? std::move(now) : std::vector<std::uint64_t>{};
-    if (!stamp_.empty() && keep_ && listing)
+        !before.empty() && stampNow() == before ? std::move(before) : std::vector<std::uint64_t>{};
+    if (!stamp_.empty() && keep_ && listing && keepsTimes())
         keep();
     return !stamp_.empty();
+}
+
+bool FolderNames::listAgain() {
+    if (listedHere_ && !stamp_.empty() && stampNow() == stamp_)
+        return false;
+    list(stampNow());
+    return true;
 }
 
 void FolderNames::sortFolded() {
@@ -212,8 +261,9 @@ std::vector<std::string> FolderNames::startingWith(std::string_view prefix) {
     return out;
 }
 
-FolderNames::FolderNames(fs::path dir, bool keep)
-    : dir_(std::move(dir)), normal_(normalFolder(dir_)), keep_(keep) {}
+FolderNames::FolderNames(fs::path dir, bool keep, StatusOf status)
+    : dir_(std::move(dir)), normal_(normalFolder(dir_)), keep_(keep),
+      status_(status ? status : ::stat) {}
 
 bool FolderNames::holds(const fs::path& dir) const {
     return dir.native() == dir_.native() || normalFolder(dir) == normal_;
@@ -223,17 +273,28 @@ fs::path findInFolder(FolderNames* folder, const fs::path& dir, const std::strin
     return folder && folder->holds(dir) ? folder->resolve(name) : resolveCaseInsensitive(dir, name);
 }
 
-fs::path FolderNames::resolve(const std::string& name) {
-    if (!refresh()) // changing now: asked of the folder itself
-        return resolveCaseInsensitive(dir_, name);
+std::optional<fs::path> FolderNames::listed(const std::string& name) const {
     const std::string folded = foldFileName(name);
     const auto first = firstFolded(folded);
     if (first == byFolded_.end() || first->first != folded)
-        return dir_ / name;
+        return std::nullopt;
     for (auto it = first; it != byFolded_.end() && it->first == folded; ++it)
         if (names_[it->second] == name)
             return dir_ / name;
     return dir_ / names_[first->second];
+}
+
+fs::path FolderNames::resolve(const std::string& name) {
+    if (!refresh()) // changing now: asked of the folder itself
+        return resolveCaseInsensitive(dir_, name);
+    if (auto found = listed(name))
+        return *found;
+    if (listedHere_)
+        return dir_ / name;
+    // Missing from what another process listed: looked for in the folder as it is.
+    if (!list(stampNow()))
+        return resolveCaseInsensitive(dir_, name);
+    return listed(name).value_or(dir_ / name);
 }
 
 } // namespace db

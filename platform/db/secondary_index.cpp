@@ -753,7 +753,12 @@ SecondaryIndex::openAll(TableFile& table, const EngineLog& log,
             log(line);
     };
     std::vector<FoundIndex> found;
-    for (const fs::path& xPath : indexFilesOf(table)) {
+    std::vector<fs::path> files = indexFilesOf(table);
+    // Fewer files than the table's own indexes: looked for in the folder as it is now,
+    // should another process's listing of it be behind.
+    if (files.size() < expected.size() && table.folder() && table.folder()->listAgain())
+        files = indexFilesOf(table);
+    for (const fs::path& xPath : files) {
         FoundIndex& f = found.emplace_back();
         f.xPath = xPath;
         try {

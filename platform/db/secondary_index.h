@@ -33,6 +33,8 @@ public:
     // (checked earlier and unchanged since): it is opened without the check.
     // `expected`: the table's own indexes (none: unknown); an index file holding another
     // index, or one whose fields differ, is made again as one of them that no file holds.
+    // Fewer files found than `expected` are looked for again in the folder itself (a
+    // listing another process kept may be behind it).
     static std::vector<std::unique_ptr<SecondaryIndex>>
     openAll(TableFile& table, const EngineLog& log,
             const std::function<bool(const std::filesystem::path& xPath)>& trusted = {},

@@ -128,14 +128,23 @@ void SharedTable::addFields(const std::vector<FieldDef>& fields) {
 // name in the folder, read from the folder's check file at the first use and written
 // back (whole, under a temporary name first) whenever one is added. The file ends with
 // a checksum line: a file cut short or changed by hand is ignored, and every index is
-// checked then.
+// checked then. On a file system that keeps no status-change time (keepsChangeTimes)
+// nothing is trusted: a copy put over an index with its size and time would pass.
 struct Session::CheckedIndexes {
     std::filesystem::path dir;
     io::Vfs* vfs = &io::realVfs(); // the session's file layer
     bool loaded = false;
+    std::optional<bool> keepsTimes;
     std::map<std::string, IndexStamp> stamps;
 
-    static constexpr const char* kMagic = "FARMIDX1";
+    static constexpr const char* kMagic = "FARMIDX2";
+    static constexpr std::size_t kStampSize = 3 * kFileStampSize; // the data file, X and Y
+
+    bool usable() {
+        if (!keepsTimes)
+            keepsTimes = keepsChangeTimes(dir);
+        return *keepsTimes;
+    }
 
     std::filesystem::path file() const { return dir / kIndexCheckFile; }
     // The index's name in the folder; "" for one elsewhere (not kept in the file).
@@ -178,7 +187,7 @@ struct Session::CheckedIndexes {
         const auto body = checkedBody(text);
         if (!body || text.compare(0, 9, std::string(kMagic) + "\n") != 0)
             return;
-        // Parsed in place: a line is "name<TAB>yName v v v v v v v v v".
+        // Parsed in place: a line is "name<TAB>yName v v v ..." (kStampSize values).
         std::map<std::string, IndexStamp> read;
         std::string_view rest = body->substr(9);
         while (!rest.empty()) {
@@ -205,7 +214,7 @@ struct Session::CheckedIndexes {
                 stamp.files.push_back(v);
                 fields.remove_prefix(static_cast<std::size_t>(stop - fields.data()));
             }
-            if (stamp.files.size() != 9)
+            if (stamp.files.size() != kStampSize)
                 return;
             read[std::string(line.substr(0, tab))] = std::move(stamp);
         }
@@ -225,6 +234,8 @@ struct Session::CheckedIndexes {
     // index is one of those known, and once for all the indexes of a table.
     bool trusts(const std::function<const std::vector<std::uint64_t>&()>& dbStamp,
                 const std::filesystem::path& xPath) {
+        if (!usable())
+            return false;
         load();
         const auto known = stamps.find(nameOf(xPath));
         if (known == stamps.end() || known->first.empty())
@@ -238,7 +249,7 @@ struct Session::CheckedIndexes {
              const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& files) {
         // A change still in its journal (a commit that could not be undone) leaves the
         // files to be restored: nothing about them is known then.
-        if (Pager::journalPresent(companionPath(dbPath, ".jnl")))
+        if (Pager::journalPresent(companionPath(dbPath, ".jnl")) || !usable())
             return;
         load();
         bool changed = false;
@@ -400,7 +411,11 @@ bool Session::exists(std::string_view name) const {
     if (openByName(name))
         return true;
     std::error_code ec;
-    return std::filesystem::is_regular_file(tablePath(name), ec);
+    if (std::filesystem::is_regular_file(tablePath(name), ec))
+        return true;
+    // A listing that another process kept is checked against the folder before a table
+    // is taken for missing.
+    return folder_->listAgain() && std::filesystem::is_regular_file(tablePath(name), ec);
 }
 
 std::shared_ptr<SharedTable> Session::open(std::string_view name) {
@@ -490,7 +505,9 @@ std::shared_ptr<SharedTable> Session::open(std::string_view name) {
 
 std::vector<std::uint64_t> Session::fileStamp(const std::filesystem::path& path) {
     const auto read = headerStamp(path);
-    if (!read)
+    // A file kept in whole seconds that changed within the last two could change again
+    // unseen (a copy put over it in the same second).
+    if (!read || (coarseTimes(read->st) && !settled(read->st)))
         return {};
     // The modification time as the file clock counts it (as last_write_time gives it):
     // the stamps kept in the folder's check file hold it so.
@@ -499,7 +516,11 @@ std::vector<std::uint64_t> Session::fileStamp(const std::filesystem::path& path)
         seconds(read->st.st_mtim.tv_sec) + nanoseconds(read->st.st_mtim.tv_nsec)));
     return {static_cast<std::uint64_t>(read->st.st_size),
             static_cast<std::uint64_t>(file_clock::from_sys(modified).time_since_epoch().count()),
-            read->checksum};
+            read->checksum,
+            static_cast<std::uint64_t>(read->st.st_ctim.tv_sec) * 1000000000u +
+                static_cast<std::uint64_t>(read->st.st_ctim.tv_nsec),
+            static_cast<std::uint64_t>(read->st.st_dev),
+            static_cast<std::uint64_t>(read->st.st_ino)};
 }
 
 Session::IndexStamp Session::stampWith(const std::vector<std::uint64_t>& dbStamp,

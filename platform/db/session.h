@@ -171,17 +171,21 @@ public:
     }
 
     // What the check of an index is known by: for the table's data file and the index's
-    // two files, the size, the modification time and a checksum of the header (which
-    // holds the file's change counters and its record and block counts).
+    // two files, the size, the modification time, a checksum of the header (which holds
+    // the file's change counters and its record and block counts), the status-change time
+    // and the file's identity (device, inode). Anything but the engine writing a file, a
+    // copy put over it with its size and time (cp -p, rsync -a, touch -r) included, moves
+    // its status-change time.
     struct IndexStamp {
         std::filesystem::path yPath;
-        std::vector<std::uint64_t> files; // size, time, header checksum, per file
+        std::vector<std::uint64_t> files; // kFileStampSize values per file
         bool operator==(const IndexStamp&) const = default;
     };
+    static constexpr std::size_t kFileStampSize = 6;
     // The file of the folder that keeps the stamps of the indexes found agreeing.
     static constexpr const char* kIndexCheckFile = "indexes.checked";
-    // One file's part of a stamp: its size, time and header checksum, from one open of
-    // it; empty when it cannot be read.
+    // One file's part of a stamp, from one open of it; empty when it cannot be read, or
+    // when its times are kept in whole seconds and it changed within the last two.
     static std::vector<std::uint64_t> fileStamp(const std::filesystem::path& path);
     // The stamp of an index whose data file's part is `dbStamp`.
     static IndexStamp stampWith(const std::vector<std::uint64_t>& dbStamp,
@@ -211,7 +215,8 @@ private:
     // operations), so an index is checked when its table is first opened and again only
     // when its files or its table's changed since this program last let the table go
     // with the index agreeing (the program's own changes keep an index exact; a change by
-    // anything else, or files put back from an archive, show in the headers). The stamps
+    // anything else, or files put back from an archive, move the status-change times;
+    // where the file system keeps none, every index is checked at every open). The stamps
     // are kept in a file of the folder (kIndexCheckFile), so that the next session does
     // not check again what this one left agreeing.
     struct CheckedIndexes;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -300,6 +301,19 @@ TEST(PrepareDatabase, TheReadOnlyListsAloneDoNotMakeADatabase) {
     EXPECT_TRUE(check.fresh);
     EXPECT_TRUE(session.exists("Vetomagok"));
     EXPECT_TRUE(Column(session, "celprogramok", "Id").empty()) << "an existing table is kept";
+}
+
+// Files of an inventory table in upper case (as a FAT stick names them) without their
+// data file: no fresh database is made beside them, every data file is named missing.
+TEST(PrepareDatabase, NoFreshDatabaseIsMadeBesideFilesOfItsTables) {
+    std::ofstream("ELVMUV.PX") << "x";
+    std::ofstream("ELVMUV.XG1") << "x";
+    const auto before = Files();
+    db::Session session;
+    const auto check = core::PrepareDatabase(session);
+    EXPECT_FALSE(check.fresh);
+    EXPECT_EQ(check.missing.size(), testcore::kInventory.size());
+    EXPECT_EQ(Files(), before);
 }
 
 TEST(InsertNoMachineRow, WritesTheRowWhateverTheSpellingAndRefusesOtherTables) {

@@ -516,8 +516,8 @@ TEST(TableCursor, ADetailOutlivesItsMaster) {
     EXPECT_EQ(detail.RecordCount(), 1); // narrowed as it was until relinked
 }
 
-// An index is checked against its table when the session first opens it; reopened
-// unchanged, it is taken as it is; changed by anything else meanwhile, it is checked again.
+// An index is checked against its table when the session first opens it; changed by
+// anything else meanwhile, even with the size and time it had, it is checked again.
 TEST(TableCursor, IndexesAreCheckedAgainOnlyWhenTheirFilesChanged) {
     Session session;
     fillParcellak(session);
@@ -539,15 +539,9 @@ TEST(TableCursor, IndexesAreCheckedAgainOnlyWhenTheirFilesChanged) {
         return before;
     };
 
-    // The same size and time as the session left them: not read again.
-    const auto time = damage('\x7f');
-    std::filesystem::last_write_time(xPath, time);
-    session.open("parcellak")->indexes();
-    EXPECT_TRUE(session.log().empty());
-
-    // A later change by another program: checked, found wrong, rebuilt.
-    damage('\x7e');
-    std::filesystem::last_write_time(xPath, time + std::chrono::seconds(5));
+    // The same size and time as the session left them (the status-change time moved):
+    // checked, found wrong, rebuilt.
+    std::filesystem::last_write_time(xPath, damage('\x7f'));
     auto shared = session.open("parcellak");
     EXPECT_TRUE(session.log().empty()); // the indexes are opened at their first use
     shared->indexes();
@@ -556,19 +550,51 @@ TEST(TableCursor, IndexesAreCheckedAgainOnlyWhenTheirFilesChanged) {
 }
 
 // The check is also spared to the next session (the stamps are kept in a file of the
-// folder), but only while the headers agree: a data file put back from an archive with
-// the size and time of the newer one is checked, and so is every index when the file
-// of stamps is damaged.
-TEST(TableCursor, TheNextSessionChecksAnIndexOnlyWhenTheHeadersChanged) {
-    std::filesystem::path xPath, dbPath;
-    {
-        Session first;
+// folder), but only while nothing else wrote the files: a sibling copy's index files put
+// over them with their size and time, or a data file put back from an archive with the
+// size and time of the newer one, is checked, and so is every index when the file of
+// stamps is damaged.
+TEST(TableCursor, TheNextSessionChecksAnIndexOnlyWhileNothingElseWroteIt) {
+    namespace fs = std::filesystem;
+    const auto setSector = [](const fs::path& dir, const char* sector) {
+        Session session(dir);
+        TTable t(session);
+        t.SetTableName("parcellak");
+        t.Open();
+        ASSERT_TRUE(t.Locate("Parckod", {Value(std::string("100003"))}));
+        t.Edit();
+        t.FieldByName("Agazat").SetAsString(sector);
+        t.Post();
+    };
+    fs::path xPath, yPath, dbPath;
+    for (const char* dir : {"sibling", "."}) {
+        fs::create_directories(dir);
+        Session first(dir);
         fillParcellak(first);
         auto shared = first.open("parcellak");
         xPath = shared->index("AgazatInd")->xPath();
+        yPath = shared->index("AgazatInd")->yPath();
         dbPath = shared->file().path();
     }
-    ASSERT_TRUE(std::filesystem::exists(Session::kIndexCheckFile));
+    setSector(".", "alma");
+    setSector("sibling", "zab");
+    ASSERT_TRUE(fs::exists(Session::kIndexCheckFile));
+    for (const fs::path& file : {xPath, yPath}) { // cp -p, touch -r
+        const auto time = fs::last_write_time(file);
+        ASSERT_EQ(fs::file_size(file), fs::file_size("sibling" / file.filename()));
+        fs::copy_file("sibling" / file.filename(), file, fs::copy_options::overwrite_existing);
+        fs::last_write_time(file, time);
+    }
+    {
+        Session second;
+        TTable t(second);
+        t.SetTableName("parcellak");
+        t.SetIndexName("AgazatInd");
+        t.Open();
+        EXPECT_EQ(column(t, "Agazat"), (std::vector<std::string>{"alma", "Árpa", "árpa", "kukorica",
+                                                                 "őszi búza", "Zab"}));
+        EXPECT_EQ(second.log().size(), 1u);
+    }
     // Changes one byte of the first index record, keeping the file's size and time.
     const auto damageInPlace = [&](char value) {
         const auto time = std::filesystem::last_write_time(xPath);
@@ -583,15 +609,6 @@ TEST(TableCursor, TheNextSessionChecksAnIndexOnlyWhenTheHeadersChanged) {
     };
     {
         damageInPlace('\x7f');
-        Session second; // trusts what the first left: the damage goes unseen
-        second.open("parcellak")->indexes();
-        EXPECT_TRUE(second.log().empty());
-        damageInPlace('\x7e');
-        Session third;
-        third.open("parcellak")->indexes();
-        EXPECT_TRUE(third.log().empty());
-    }
-    {
         std::ofstream(Session::kIndexCheckFile, std::ios::app) << "x"; // its checksum fails
         Session fourth;
         fourth.open("parcellak")->indexes();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <numeric>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -224,6 +226,53 @@ TEST(TableFile, AKeptFolderListingIsTakenOnlyWhileTheFolderIsAsListed) {
     settle();
     EXPECT_EQ(resolved("elso.db"), dir / "elso.db");
     EXPECT_EQ(kept().find("ELSO.DB"), std::string::npos) << kept();
+}
+
+namespace {
+
+// A folder's status as a file system keeping whole seconds gives it; and as one keeping
+// no status-change time gives it after its times were set back (touch -d on exFAT).
+int coarseStatus(const char* path, struct stat* st) {
+    const int result = ::stat(path, st);
+    st->st_mtim.tv_nsec = st->st_ctim.tv_nsec = 0;
+    st->st_size = 4096; // as ext4 gives a small folder's
+    return result;
+}
+int setBackStatus(const char* path, struct stat* st) {
+    const int result = ::stat(path, st);
+    st->st_mtim = st->st_ctim = timespec{1000000000, 0};
+    st->st_size = 4096;
+    return result;
+}
+
+} // namespace
+
+// Times kept in whole seconds: a listing taken in the second of a change is not trusted,
+// so a file put in later in that second is found, under any letter case.
+TEST(TableFile, AFolderListingIsNotTrustedWithinTheSecondOfItsTimes) {
+    const fs::path dir = fs::current_path() / "mappa";
+    fs::create_directory(dir);
+    db::FolderNames folder(dir, false, coarseStatus);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now); // early in the next second, and 150 ms on
+    std::this_thread::sleep_for(std::chrono::nanoseconds(1020000000 - now.tv_nsec));
+    std::ofstream(dir / "Set.db") << "x";
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(folder.resolve("set.DB"), dir / "Set.db");
+    std::ofstream(dir / "ELVMUV.DB") << "x";
+    EXPECT_EQ(folder.resolve("ElvMuv.db"), dir / "ELVMUV.DB");
+}
+
+// A name missing from the listing another process kept is looked for in the folder,
+// even where the folder's times do not show the change.
+TEST(TableFile, ANameMissingFromAKeptListingIsLookedForInTheFolder) {
+    const fs::path dir = fs::current_path() / "mappa";
+    fs::create_directory(dir);
+    std::ofstream(dir / "Set.db") << "x";
+    for (int i = 0; i < 2; ++i) // the file to keep it in is made, then it is kept
+        db::FolderNames(dir, true, setBackStatus).resolve("set.db");
+    std::ofstream(dir / "ELVMUV.DB") << "x";
+    EXPECT_EQ(db::FolderNames(dir, true, setBackStatus).resolve("ElvMuv.db"), dir / "ELVMUV.DB");
 }
 
 // A table changed through the open table scans the chain it keeps, reading the blocks
