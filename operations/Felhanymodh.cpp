@@ -305,7 +305,10 @@ TFelhAnyMod::TFelhAnyMod(db::Session& session, std::function<sys::DateTime()> op
         Table7.Close();
     };
     SetKeyPreview(true);
-    SetEnterMovesLikeTab(true, {DBGrid1, DBGrid2, DBGrid3, Edit1});
+    SetEnterMovesLikeTab(true,
+                         {Button1,  Button2,  Button3,  Button4,  Button5,  Button6,  Button7,
+                          Button8,  Button9,  Button10, Button11, Button12, Button13, Button14,
+                          Button15, Button16, Button17, DBGrid1,  DBGrid2,  DBGrid3,  Edit1});
 
     Button1->OnClick = Handler(&TFelhAnyMod::Button1Click);
     Button6->OnClick = Handler(&TFelhAnyMod::Button6Click);

@@ -71,7 +71,7 @@ TFelhaszE::TFelhaszE(db::Session& session) : session_(session) {
     OnShow = Handler(&TFelhaszE::FormShow);
     OnClose = Handler(&TFelhaszE::FormClose);
     SetKeyPreview(true);
-    SetEnterMovesLikeTab(true);
+    SetEnterMovesLikeTab(true, {Button1, Button2, Button3, Button4});
     Button1->OnClick = Handler(&TFelhaszE::Button1Click);
     Button2->OnClick = Handler(&TFelhaszE::Button2Click);
     Button3->OnClick = Handler(&TFelhaszE::Button3Click);

@@ -253,7 +253,7 @@ TMuvadat::TMuvadat(db::Session& session) : session_(session) {
     OnCloseQuery = Handler(&TMuvadat::FormCloseQuery);
     OnClose = Handler(&TMuvadat::FormClose);
     SetKeyPreview(true);
-    SetEnterMovesLikeTab(true);
+    SetEnterMovesLikeTab(true, {Button1, Button2, Button3, Button4});
     DBGrid2->OnCellClick = [this](ui::TColumn& column) { DBGrid2CellClick(column); };
     Edit5->OnChange = Handler(&TMuvadat::Edit5Change);
     ComboBox2->OnChange = Handler(&TMuvadat::ComboBox2Change);

@@ -299,7 +299,7 @@ TMuvModo::TMuvModo(db::Session& session) : session_(session) {
     GroupBox6->Hide();
     ui::EditBoxOverList(GroupBox6);
 
-    SetEnterMovesLikeTab(true);
+    SetEnterMovesLikeTab(true, {Button1, Button2, Button3, Button5});
     OnShow = Handler(&TMuvModo::FormShow);
     OnActivate = Handler(&TMuvModo::FormActivate);
     OnClose = Handler(&TMuvModo::FormClose);

@@ -42,7 +42,7 @@ TMuvModVal::TMuvModVal(db::Session& session) : session_(session) {
     Button4 = ui::Make<ui::TButton>(this, {734, 482, 130, 30}, "Müv. törlése");
     Button3 = ui::Make<ui::TButton>(this, {872, 482, 130, 30}, "Kiválasztás");
     Button2 = ui::Make<ui::TButton>(this, {1010, 482, 130, 30}, "Mégsem");
-    SetEnterMovesLikeTab(true, {DBGrid2});
+    SetEnterMovesLikeTab(true, {Button1, Button2, Button3, Button4, DBGrid2});
 
     OnShow = Handler(&TMuvModVal::FormShow);
     OnActivate = Handler(&TMuvModVal::FormActivate);

@@ -180,6 +180,7 @@ TNormalhek::TNormalhek(db::Session& session) : session_(session) {
     RichEdit1->SetReadOnly(true);
     OnActivate = Handler(&TNormalhek::FormActivate);
     OnResize = Handler(&TNormalhek::FormResize);
+    ui::CloseOnEscape(this); // a page to read, without a button
 }
 
 void TNormalhek::FormActivate(TObject*) {

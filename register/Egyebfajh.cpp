@@ -47,7 +47,7 @@ TEgyebFaj::TEgyebFaj(db::Session& session) : session_(session) {
     OnActivate = Handler(&TEgyebFaj::FormActivate);
     OnKeyPress = Handler(&TEgyebFaj::FormKeyPress);
     SetKeyPreview(true);
-    SetEnterMovesLikeTab(true);
+    SetEnterMovesLikeTab(true, {Button1, Button2});
     Button1->OnClick = Handler(&TEgyebFaj::Button1Click);
     Button2->OnClick = Handler(&TEgyebFaj::Button2Click);
 }

@@ -175,7 +175,7 @@ TParcAktiv::TParcAktiv(db::Session& session) : session_(session) {
     OnClose = Handler(&TParcAktiv::FormClose);
     OnKeyPress = Handler(&TParcAktiv::FormKeyPress);
     SetKeyPreview(true);
-    SetEnterMovesLikeTab(true);
+    SetEnterMovesLikeTab(true, {Button1, Button2});
     DBGrid1->OnCellClick = [this](ui::TColumn& column) { DBGrid1CellClick(column); };
     DBGrid1->OnKeyUp = [this](int&, Qt::KeyboardModifiers) {
         DBGrid1CellClick(DBGrid1->Columns()[0]);

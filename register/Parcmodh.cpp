@@ -255,8 +255,8 @@ TParcmod::TParcmod(db::Session& session) : session_(session), Side(this, session
     OnClose = Handler(&TParcmod::FormClose);
     OnKeyPress = Handler(&TParcmod::FormKeyPress);
     SetKeyPreview(true);
-    SetEnterMovesLikeTab(true, {Button1, Button4, Button5, Button6, Button7, Button8, Button9,
-                                Button10, Button11, Button12});
+    SetEnterMovesLikeTab(true, {Button1, Button2, Button3, Button4, Button5, Button6, Button7,
+                                Button8, Button9, Button10, Button11, Button12});
     DBGrid1->OnDblClick = Handler(&TParcmod::Button1Click);
     DBGrid2->OnDblClick = Handler(&TParcmod::Button8Click);
     StringGrid1->OnDblClick = Handler(&TParcmod::Button4Click);

@@ -138,6 +138,7 @@ TTalamintaKet::TTalamintaKet(db::Session& session) : session_(session) {
     GroupBox3->SetVisible(false);
 
     OnShow = Handler(&TTalamintaKet::FormShow);
+    ui::CloseOnEscape(this); // its first page has no button that closes it
     SetKeyPreview(true);
     SetEnterMovesLikeTab(
         true, {Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8, Button9});

@@ -158,7 +158,7 @@ TUjparcellaF::TUjparcellaF(db::Session& session) : session_(session), Side(this,
     OnClose = Handler(&TUjparcellaF::FormClose);
     OnKeyPress = Handler(&TUjparcellaF::FormKeyPress);
     SetKeyPreview(true);
-    SetEnterMovesLikeTab(true, {Button4, Button5});
+    SetEnterMovesLikeTab(true, {Button1, Button2, Button4, Button5});
     DBGrid1->OnCellClick = [this](ui::TColumn& column) { DBGrid1CellClick(column); };
     Edit4->OnExit = Handler(&TUjparcellaF::Edit4Exit);
     DBLookupComboBox1->OnClick = Handler(&TUjparcellaF::DBLookupComboBox1Click);

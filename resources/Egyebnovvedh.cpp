@@ -89,7 +89,7 @@ TEgyebNovVed::TEgyebNovVed(db::Session& session) : session_(session) {
 
     OnActivate = Handler(&TEgyebNovVed::FormActivate);
     SetKeyPreview(true);
-    SetEnterMovesLikeTab(true);
+    SetEnterMovesLikeTab(true, {Button1, Button2});
     Button1->OnClick = Handler(&TEgyebNovVed::Button1Click);
     Button2->OnClick = Handler(&TEgyebNovVed::Button2Click);
 }

@@ -54,7 +54,7 @@ TEgyebTerNov::TEgyebTerNov(db::Session& session) : session_(session) {
 
     OnActivate = Handler(&TEgyebTerNov::FormActivate);
     SetKeyPreview(true);
-    SetEnterMovesLikeTab(true);
+    SetEnterMovesLikeTab(true, {Button1, Button2});
     Button1->OnClick = Handler(&TEgyebTerNov::Button1Click);
     Button2->OnClick = Handler(&TEgyebTerNov::Button2Click);
 }

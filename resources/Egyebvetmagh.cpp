@@ -38,7 +38,7 @@ TEgyebVetMag::TEgyebVetMag(db::Session& session) : session_(session) {
 
     OnActivate = Handler(&TEgyebVetMag::FormActivate);
     SetKeyPreview(true);
-    SetEnterMovesLikeTab(true);
+    SetEnterMovesLikeTab(true, {Button1, Button2});
     Button1->OnClick = Handler(&TEgyebVetMag::Button1Click);
     Button2->OnClick = Handler(&TEgyebVetMag::Button2Click);
 }

@@ -114,8 +114,10 @@ TForgalom::TForgalom(db::Session& session) : session_(session) {
 
     OnShow = Handler(&TForgalom::FormShow);
     OnClose = Handler(&TForgalom::FormClose);
+    OnKeyPress = Handler(&TForgalom::FormKeyPress);
     SetKeyPreview(true);
     SetEnterMovesLikeTab(true);
+    ui::CloseOnEscape(this);
     Button1->OnClick = Handler(&TForgalom::Button1Click);
     Button2->OnClick = Handler(&TForgalom::Button2Click);
     Button3->OnClick = Handler(&TForgalom::Button3Click);
@@ -212,6 +214,11 @@ void TForgalom::ReopenLists() {
         query->Open();
     }
     Table1.Close();
+}
+
+// Ctrl+X closes the form, as "Bezárás" does (not while a box over the list is open).
+void TForgalom::FormKeyPress(TObject*, TKey& Key) {
+    ui::Shortcuts(Key, {{'X', Button1}});
 }
 
 void TForgalom::Button1Click(TObject*) {

@@ -64,6 +64,7 @@ public:
 
     void FormShow(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
+    void FormKeyPress(TObject* Sender, TKey& Key);
     void BindDateRange();
     void Button1Click(TObject* Sender);
     void Button2Click(TObject* Sender);

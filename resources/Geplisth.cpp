@@ -103,7 +103,8 @@ TGeplist::TGeplist(db::Session& session) : session_(session) {
     OnResize = Handler(&TGeplist::FormResize);
     OnKeyPress = Handler(&TGeplist::FormKeyPress);
     SetKeyPreview(true);
-    SetEnterMovesLikeTab(true, {DBGrid1, DBGrid2});
+    SetEnterMovesLikeTab(true, {DBGrid1, DBGrid2, Button1, Button2, Button3, Button4, Button5,
+                                Button6, Button7, Button8, Button9, Button10});
     Button1->OnClick = Handler(&TGeplist::Button1Click);
     Button2->OnClick = Handler(&TGeplist::Button2Click);
     Button3->OnClick = Handler(&TGeplist::Button3Click);

@@ -159,6 +159,7 @@ TJ05::TJ05(db::Session& session) : session_(session) {
     SaveDialog1.DefaultExt = "imp";
 
     OnShow = Handler(&TJ05::FormShow);
+    ui::CloseOnEscape(this); // it has no button that closes it
     Button1->OnClick = Handler(&TJ05::Button1Click);
     Button2->OnClick = Handler(&TJ05::Button2Click);
     Button3->OnClick = Handler(&TJ05::Button3Click);

@@ -146,7 +146,7 @@ TKeszlist::TKeszlist(db::Session& session) : session_(session) {
     OnKeyPress = Handler(&TKeszlist::FormKeyPress);
     OnResize = Handler(&TKeszlist::FormResize);
     SetKeyPreview(true);
-    SetEnterMovesLikeTab(true);
+    SetEnterMovesLikeTab(true, {Button1, Button2});
     Button1->OnClick = Handler(&TKeszlist::Button1Click);
     Button2->OnClick = Handler(&TKeszlist::Button2Click);
     Button4->OnClick = Handler(&TKeszlist::Button4Click);

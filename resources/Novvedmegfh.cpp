@@ -138,7 +138,7 @@ TNovvedmegf::TNovvedmegf(db::Session& session) : session_(session) {
     OnResize = Handler(&TNovvedmegf::FormResize);
     OnKeyPress = Handler(&TNovvedmegf::FormKeyPress);
     SetKeyPreview(true);
-    SetEnterMovesLikeTab(true);
+    SetEnterMovesLikeTab(true, {Button1, Button2, Button3, Button4, Button5, Button6});
     CheckBox1->OnClick = Handler(&TNovvedmegf::CheckBox1Click);
     CheckBox2->OnClick = Handler(&TNovvedmegf::CheckBox2Click);
     Button1->OnClick = Handler(&TNovvedmegf::Button1Click);

@@ -58,6 +58,12 @@ enum class Refusal : std::uint8_t {
 // its correction), by `sign` never nothing.
 Domain signedQuantity(std::string label, double largest, Domain::Sign sign = Domain::Sign::NotZero);
 
+// The letters a text field `width` letters wide takes under the domain: what a box of the
+// field lets the user type.
+inline int lettersAllowed(const Domain& domain, int width) {
+    return domain.letters > 0 && domain.letters < width ? domain.letters : width;
+}
+
 // The refusal of a typed text (blanks around ignored); empty text passes.
 Refusal checkText(const Domain& domain, std::string_view text);
 // The refusal of a number, or of a date's year when the domain is a date's.

@@ -53,14 +53,29 @@ void TEdit::SetText(const std::string& text) {
     // A change from code runs OnChange unguarded, so that its error reaches the caller.
     settingText_ = true;
     QString before = QLineEdit::text();
-    setText(Q(text));
+    const QString shown = Q(text);
+    FitLength(shown.size());
+    setText(shown);
     settingText_ = false;
     if (before != QLineEdit::text())
         Fire(OnChange, this);
 }
 
 void TEdit::SetMaxLength(int length) {
-    setMaxLength(length <= 0 ? 32767 : length);
+    ownLimit_ = length <= 0 ? 32767 : length;
+    FitLength(QLineEdit::text().size());
+}
+
+void TEdit::SetDomain(db::Domain domain) {
+    domain_ = std::move(domain);
+    FitLength(QLineEdit::text().size());
+}
+
+// The box takes no more than its own limit and its domain's letters; a longer text set
+// from code (one stored before) is shown whole all the same, up to its own limit.
+void TEdit::FitLength(qsizetype shown) {
+    const int held = static_cast<int>(std::min<qsizetype>(shown, ownLimit_));
+    setMaxLength(std::max(db::lettersAllowed(domain_, ownLimit_), held));
 }
 
 void TEdit::mouseReleaseEvent(QMouseEvent* event) {
@@ -314,7 +329,12 @@ TComboBox::TComboBox(QWidget* parent, TComboBoxStyle style)
     hooks.count = [this] { return count(); };
     hooks.get = [this](int i) { return S(itemText(i)); };
     hooks.set = [this](int i, const std::string& t) { setItemText(i, Q(t)); };
-    hooks.insert = [this](int i, const std::string& t) { Quietly([&] { insertItem(i, Q(t)); }); };
+    hooks.insert = [this](int i, const std::string& t) {
+        const QString item = Q(t);
+        if (lineEdit() && item.size() > lineEdit()->maxLength() && item.size() <= ownLimit_)
+            lineEdit()->setMaxLength(static_cast<int>(item.size())); // shown whole when chosen
+        Quietly([&] { insertItem(i, item); });
+    };
     hooks.erase = [this](int i) { Quietly([&] { removeItem(i); }); };
     hooks.clear = [this] { Clear(); };
     items_ = std::make_unique<ControlStrings>(std::move(hooks));
@@ -363,6 +383,7 @@ void TComboBox::SetText(const std::string& text) {
     int index = findText(Q(text), Qt::MatchExactly | Qt::MatchCaseSensitive);
     quiet_ = true;
     if (style_ == csDropDown) {
+        FitLength(Q(text).size());
         setCurrentIndex(index);
         setEditText(Q(text));
     } else if (index >= 0) {
@@ -388,8 +409,26 @@ void TComboBox::SetItemIndex(int index) {
 }
 
 void TComboBox::SetMaxLength(int length) {
-    if (lineEdit())
-        lineEdit()->setMaxLength(length <= 0 ? 32767 : length);
+    ownLimit_ = length <= 0 ? 32767 : length;
+    FitLength(currentText().size());
+}
+
+void TComboBox::SetDomain(db::Domain domain) {
+    domain_ = std::move(domain);
+    FitLength(currentText().size());
+}
+
+// As TEdit's: what is typed is held to the box's own limit and its domain's letters, and a
+// listed or set text longer than the letters is shown whole all the same.
+void TComboBox::FitLength(qsizetype shown) {
+    if (!lineEdit())
+        return;
+    qsizetype held = shown;
+    for (int i = 0; i < count(); ++i)
+        held = std::max(held, itemText(i).size());
+    held = std::min<qsizetype>(held, ownLimit_);
+    lineEdit()->setMaxLength(
+        std::max(db::lettersAllowed(domain_, ownLimit_), static_cast<int>(held)));
 }
 
 void TComboBox::Clear() {

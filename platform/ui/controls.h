@@ -60,9 +60,10 @@ public:
     void SelectAll() { selectAll(); }
     void Clear() { SetText({}); }
     // What may be typed into the box: the domain of the field it is written into, which
-    // FitToFields gives and TypedValuesValid checks (form_helpers.h).
+    // FitToFields gives and TypedValuesValid checks (form_helpers.h). A domain of so many
+    // letters holds the box to them.
     const db::Domain& Domain() const { return domain_; }
-    void SetDomain(db::Domain domain) { domain_ = std::move(domain); }
+    void SetDomain(db::Domain domain);
     TNotifyEvent OnChange;
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -72,7 +73,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void FitLength(qsizetype shown);
     bool settingText_ = false;
+    int ownLimit_ = 32767;
     db::Domain domain_;
 };
 
@@ -204,7 +207,7 @@ public:
     void Clear();
     // As TEdit's.
     const db::Domain& Domain() const { return domain_; }
-    void SetDomain(db::Domain domain) { domain_ = std::move(domain); }
+    void SetDomain(db::Domain domain);
     TNotifyEvent OnChange; // the text changed (typed or chosen)
     TNotifyEvent OnClick;  // an item was chosen by the user
     TNotifyEvent OnSelect; // the same, under its other name
@@ -212,9 +215,11 @@ public:
 private:
     // Changes the items without running OnChange; a typed text stays.
     void Quietly(const std::function<void()>& change);
+    void FitLength(qsizetype shown);
     TComboBoxStyle style_;
     std::unique_ptr<TStrings> items_;
     bool quiet_ = false;
+    int ownLimit_ = 32767;
     db::Domain domain_;
 };
 

@@ -109,14 +109,15 @@ void TDBEdit::SetMaxLength(int length) {
     applyMaxLength(static_cast<int>(text().size()));
 }
 
-// A box on a text field takes no more than the field's width, and no more than a limit
-// of its own where that is smaller; a longer text already stored is shown whole all the
-// same, neither cut on the screen nor cut when the row is saved.
+// A box on a text field takes no more than the field's width (or the fewer letters its
+// domain allows), and no more than a limit of its own where that is smaller; a longer text already
+// stored is shown whole all the same, neither cut on the screen nor cut when the row is saved.
 void TDBEdit::applyMaxLength(int shownLength) {
     const db::TField* field = link_.field();
     int limit = maxLength_ > 0 ? maxLength_ : 32767;
     if (field && field->DataType() == db::FieldType::Alpha)
-        limit = std::max(std::min(limit, field->Size()), shownLength);
+        limit = std::max(std::min(limit, db::lettersAllowed(field->Def().domain, field->Size())),
+                         shownLength);
     setMaxLength(limit);
 }
 
@@ -228,7 +229,7 @@ void TDBComboBox::showField() {
     const QString text = Q(link_.text());
     const db::TField* field = link_.field();
     if (isEditable() && field && field->DataType() == db::FieldType::Alpha)
-        lineEdit()->setMaxLength(field->Size());
+        lineEdit()->setMaxLength(db::lettersAllowed(field->Def().domain, field->Size()));
     if (isEditable())
         setEditText(text);
     else

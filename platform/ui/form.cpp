@@ -4,6 +4,7 @@
 #include "canvas.h"
 #include "control.h"
 #include "controls.h"
+#include "form_helpers.h"
 #include "menus.h"
 #include "platform/db/dataset.h"
 
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 namespace ui {
@@ -236,6 +238,7 @@ void TForm::Show() {
         resize(clientSize_.width(), clientSize_.height() + MenuHeight());
     PlaceOnScreen();
     setWindowState(windowState_ == wsMaximized ? Qt::WindowMaximized : Qt::WindowNoState);
+    NameBoxesByTheirLabels(*client_);
     QDialog::setVisible(true);
     activateWindow();
     if (Application)
@@ -393,12 +396,25 @@ void TForm::SelectNext(bool forward) {
     focusNextPrevChild(forward);
 }
 
+// A control inside another one of the list (a field box on a page of a page control) is
+// ordered among the others inside it, never linked to a control outside: that would tie the
+// holder's focus chain into a loop that Tab never leaves.
 void TForm::SetTabOrder(std::initializer_list<QWidget*> controls) {
-    QWidget* previous = nullptr;
+    std::vector<QWidget*> outer;             // the controls not inside another one
+    std::map<QWidget*, QWidget*> lastInside; // per outer control, its last listed inner one
     for (QWidget* control : controls) {
-        if (previous)
-            QWidget::setTabOrder(previous, control);
-        previous = control;
+        auto holder = std::find_if(outer.begin(), outer.end(),
+                                   [control](QWidget* o) { return o->isAncestorOf(control); });
+        if (holder == outer.end()) {
+            if (!outer.empty())
+                QWidget::setTabOrder(outer.back(), control);
+            outer.push_back(control);
+        } else if (QWidget*& last = lastInside[*holder]; last) {
+            QWidget::setTabOrder(last, control);
+            last = control;
+        } else {
+            last = control;
+        }
     }
 }
 
@@ -421,7 +437,8 @@ bool TForm::RouteKey(QWidget* target, const QKeyEvent& event) {
     }
     if (IsEnter(event) && !(event.modifiers() & Qt::ControlModifier) && EnterKey(target))
         return true;
-    if (event.key() == Qt::Key_Escape && EscapeKey())
+    if (event.key() == Qt::Key_Escape && !(event.modifiers() & ~Qt::KeypadModifier) &&
+        EscapeKey(target))
         return true;
     TKey key = CharOf(event);
     return key != keyNone && DeliverKeyPress(target, key);
@@ -441,33 +458,48 @@ void TForm::ShowHelp(QWidget* target) {
 }
 
 bool TForm::EnterKey(QWidget* target) {
+    auto* button = dynamic_cast<TButton*>(target);
+    TControl* control = ControlOf(target);
+    auto named = [&](QWidget* w) {
+        return std::find(enterExcept_.begin(), enterExcept_.end(), w) != enterExcept_.end();
+    };
+    const bool excepted = !enterLikeTab_ || (enterExcept_.empty() && button) || named(target) ||
+                          (control && named(&control->Widget()));
+    if (!excepted && !TakesEnter(target)) {
+        SelectNext(true);
+        return true;
+    }
     // A button inside a box that was hidden while it held the focus is not there to press.
-    if (auto* button = dynamic_cast<TButton*>(target)) {
+    if (button) {
         if (button->isVisibleTo(button->window()))
             button->click();
         return true;
     }
-    bool excepted =
-        std::find(enterExcept_.begin(), enterExcept_.end(), target) != enterExcept_.end();
-    if (enterLikeTab_ && !excepted && !dynamic_cast<QAbstractButton*>(target)) {
-        SelectNext(true);
-        return true;
-    }
     if (enterLikeTab_ || TakesEnter(target))
         return false;
-    if (TButton* button = FindButton(*client_, [](TButton& b) { return b.Default(); })) {
-        button->click();
+    if (TButton* fallback = FindButton(*client_, [](TButton& b) { return b.Default(); })) {
+        fallback->click();
         return true;
     }
     return false;
 }
 
-bool TForm::EscapeKey() {
+// The cancel button nearest the focus (that of an open box before the form's own) takes
+// Esc; else the form closes when Esc closes it.
+bool TForm::EscapeKey(QWidget* target) {
+    for (QWidget* w = target; w && w != this; w = w->parentWidget())
+        if (TButton* button = FindButton(*w, [](TButton& b) { return b.Cancel(); })) {
+            button->click();
+            return true;
+        }
     if (TButton* button = FindButton(*client_, [](TButton& b) { return b.Cancel(); })) {
         button->click();
         return true;
     }
-    return false;
+    if (!escapeCloses_)
+        return false;
+    Close();
+    return true;
 }
 
 bool TForm::DeliverKeyPress(QWidget* target, TKey& key) {

@@ -109,9 +109,12 @@ public:
     void SetTabOrder(std::initializer_list<QWidget*> controls);
     bool KeyPreview() const { return keyPreview_; }
     void SetKeyPreview(bool preview) { keyPreview_ = preview; }
-    // Enter moves on like Tab, except on a button (which Enter clicks) and on the
-    // controls named here.
+    // Enter moves on like Tab, except on the controls named: a button of them is clicked,
+    // any other (a grid, a box) gets the key for its own handlers. With none named, Enter
+    // clicks every button. A memo takes Enter for a new line either way.
     void SetEnterMovesLikeTab(bool on, std::vector<QWidget*> except = {});
+    // Esc closes the form, as its close box does, when no cancel button takes it.
+    void SetEscapeCloses(bool on) { escapeCloses_ = on; }
     // Routes one key event of a control of this form; true when it was consumed.
     bool RouteKey(QWidget* target, const class QKeyEvent& event);
 
@@ -186,7 +189,7 @@ private:
     void ShowHelp(QWidget* target);
     void PaintClient(QWidget& client);
     bool EnterKey(QWidget* target);
-    bool EscapeKey();
+    bool EscapeKey(QWidget* target);
     bool DeliverKeyPress(QWidget* target, TKey& key);
 
     QWidget* client_;
@@ -204,6 +207,7 @@ private:
     bool painting_ = false;
     bool keyPreview_ = false;
     bool enterLikeTab_ = false;
+    bool escapeCloses_ = false;
     std::vector<QWidget*> enterExcept_;
     std::vector<db::TDataSet*> closeOnClose_;
 };

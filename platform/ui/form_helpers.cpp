@@ -15,7 +15,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,14 +39,7 @@ bool Shortcuts(TKey& key, std::initializer_list<Shortcut> table) {
 }
 
 void CloseOnEscape(TForm* form) {
-    form->OnShortCut = [form, own = std::move(form->OnShortCut)](TWMKey& msg, bool& handled) {
-        if (own)
-            own(msg, handled);
-        if (handled || msg.CharCode != VK_ESCAPE || msg.Shift != 0)
-            return;
-        handled = true;
-        form->Close();
-    };
+    form->SetEscapeCloses(true);
 }
 
 void OpenOnFirstActivate(TForm* form, std::initializer_list<db::TDataSet*> dataSets) {
@@ -89,10 +86,22 @@ private:
     bool Inside(const QWidget* widget) const {
         return widget == &box_ || box_.isAncestorOf(widget);
     }
+    // The box's own "Mégsem" (not one of a box inside it) takes Esc while the box is open.
+    void MarkCancel() {
+        for (TButton* button : box_.findChildren<TButton*>()) {
+            QWidget* owner = button->parentWidget();
+            while (owner != &box_ &&
+                   !owner->findChild<QObject*>(kBoxOverList, Qt::FindDirectChildrenOnly))
+                owner = owner->parentWidget();
+            if (owner == &box_ && button->text().remove('&').trimmed().toLower() == u"mégsem")
+                button->SetCancel(true);
+        }
+    }
     void Open() {
         QWidget* parent = box_.parentWidget();
         if (!parent || !disabled_.empty())
             return;
+        MarkCancel();
         QWidget* focus = QApplication::focusWidget();
         opener_ = focus && !Inside(focus) && focus->window() == box_.window() ? focus : nullptr;
         for (QWidget* sibling : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -312,6 +321,23 @@ bool TypedValuesValid(QWidget& container) {
             return false;
     }
     return true;
+}
+
+void NameBoxesByTheirLabels(QWidget& container) {
+    for (QWidget* widget : container.findChildren<QWidget*>()) {
+        const bool takesData =
+            qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
+            qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget) ||
+            qobject_cast<QListWidget*>(widget) || dynamic_cast<TDateTimePicker*>(widget);
+        if (!takesData || !dynamic_cast<TControl*>(widget))
+            continue;
+        const QString name = QString::fromStdString(CaptionBeside(*widget));
+        if (name.isEmpty())
+            continue;
+        widget->setAccessibleName(name);
+        if (QWidget* proxy = widget->focusProxy()) // a date box's editor
+            proxy->setAccessibleName(name);
+    }
 }
 
 void YearBox(TComboBox* box) {

@@ -48,8 +48,8 @@ struct Shortcut {
 bool Shortcuts(TKey& key, std::initializer_list<Shortcut> table);
 
 // Esc closes the form, as its close box does, for a form without a "Mégsem" (cancel)
-// button; keys the form's own OnShortCut takes come first. Called once, after the form
-// set its OnShortCut.
+// button (an open box's own "Mégsem" takes Esc first); keys the form's own OnShortCut
+// takes come first.
 void CloseOnEscape(TForm* form);
 
 // Opens the data sets that are not open yet and closes them when the form closes (after
@@ -158,6 +158,11 @@ bool TypedValuesValid(QWidget& container);
 // The caption a message gives a box: the label in front of it (or just above it), without
 // its colon; empty when it has none.
 std::string CaptionBeside(const QWidget& box);
+
+// Every box of `container` that takes data (an edit, a combo, a memo, a list, a date box)
+// carries the caption of its label (CaptionBeside) as its accessible name, so that a screen
+// reader tells the boxes apart. A form does this each time it is shown.
+void NameBoxesByTheirLabels(QWidget& container);
 
 // A box for a year, typed or picked from its list: what is typed stays as typed, never
 // completed to a listed year, so that a half-typed "202" is refused by the year check

@@ -20,6 +20,7 @@
 #include "resources/Szaktanh.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QMenu>
 #include <QRegularExpression>
 #include <algorithm>
@@ -213,6 +214,9 @@ protected:
 public: // for the box checks below
     static void TypeInto(QWidget* box, const std::string& text) { Type(box, text); }
     static void Erase(QWidget* box) { Key(box, ::Qt::Key_Backspace); }
+    static void Press(QWidget* at, int key, ::Qt::KeyboardModifiers modifiers = ::Qt::NoModifier) {
+        Key(at, key, modifiers);
+    }
 
 protected:
     db::Session session{std::filesystem::current_path()};
@@ -222,12 +226,13 @@ protected:
     report::ScopedOutput output{printing};
 };
 
-// What a farmer might type that a domain refuses: each bound it sets, overstepped.
-std::vector<std::string> BadValues(const db::Domain& d) {
+// What a farmer might type that a domain refuses: each bound it sets, overstepped (a text
+// too long only where the box takes it).
+std::vector<std::string> BadValues(const db::Domain& d, const QLineEdit* line = nullptr) {
     if (d.date)
         return {"2024. 02. 30.", "1899. 12. 31.", "2101. 01. 01."};
     std::vector<std::string> bad;
-    if (d.letters > 0)
+    if (d.letters > 0 && (!line || line->maxLength() > d.letters))
         bad.push_back(std::string(static_cast<std::size_t>(d.letters) + 1, 'a'));
     if (d.whole)
         bad.push_back("1,5");
@@ -304,7 +309,9 @@ Checked CheckTyped(ui::TForm& form, Box* box, QLineEdit* line, Declining& declin
     const std::string caption = ui::CaptionBeside(*box);
     const std::string named = "'" + (caption.empty() ? domain.label : caption) + "'";
     EXPECT_NE(named, "''") << Name(form, box) << " has no name to be told by";
-    for (const std::string& value : BadValues(domain)) {
+    EXPECT_LE(line->maxLength(), domain.letters > 0 ? domain.letters : line->maxLength())
+        << Name(form, box) << " takes more letters than it may hold";
+    for (const std::string& value : BadValues(domain, line)) {
         box->SetText(value);
         declining.last.clear();
         EXPECT_FALSE(ui::TypedValuesValid(*box)) << Name(form, box) << " took " << value;
@@ -328,7 +335,7 @@ Checked CheckData(ui::TForm& form, Box* box, QLineEdit* line) {
         return Checked::Width;
     }
     db::TDataSet& rows = field->DataSet();
-    for (const std::string& value : BadValues(domain)) {
+    for (const std::string& value : BadValues(domain, line)) {
         line->selectAll();
         EveryFormTest::TypeInto(line, value);
         try {
@@ -441,13 +448,15 @@ TEST_F(EveryFormTest, EveryBoundBoxRefusesTheBadValuesOfItsDomain) {
               << " unbounded:" << unbounded << "\n";
 }
 
-// A data box of a text field takes no more letters than the field holds (a box of its own
-// smaller limit keeps that one; a longer stored text is still shown whole).
+// A data box of a text field takes no more letters than the field holds, nor than its
+// domain allows (a box of its own smaller limit keeps that one; a longer stored text is
+// still shown whole).
 TEST_F(EveryFormTest, EveryDataBoxHoldsWhatItsTextFieldHolds) {
     EveryForm([](ui::TForm& form) {
         auto check = [&](QWidget* box, const db::TField* field, const QLineEdit* edit) {
             if (field && edit && field->DataType() == db::FieldType::Alpha) {
-                EXPECT_LE(edit->maxLength(), field->Size()) << Name(form, box);
+                EXPECT_LE(edit->maxLength(), db::lettersAllowed(field->Def().domain, field->Size()))
+                    << Name(form, box);
             }
         };
         for (ui::TDBEdit* box : All<ui::TDBEdit>(form))
@@ -635,6 +644,98 @@ TEST_F(EveryFormTest, ADisabledButtonRunsByNoRouteAndAKeyNamedInAPopupDoesItsIte
         }
         ClickEveryButton(form, [](ui::TButton&) {}); // the forms opened from here
     });
+}
+
+// The controls Tab visits from the focus until it comes back to it; `round` tells whether
+// it came back (else Tab is trapped in a loop that leaves some out).
+struct TabWalk {
+    std::vector<QWidget*> visited;
+    bool round = false;
+};
+TabWalk WalkWithTab(ui::TForm& form) {
+    QApplication::setActiveWindow(&form);
+    if (!form.ActiveControl())
+        form.SelectNext(true);
+    TabWalk walk;
+    QWidget* start = QApplication::focusWidget();
+    for (QWidget* at = start; at && !walk.round && walk.visited.size() < 300;) {
+        walk.visited.push_back(at);
+        EveryFormTest::Press(at, Qt::Key_Tab);
+        at = QApplication::focusWidget();
+        walk.round = at == start;
+    }
+    return walk;
+}
+
+// How the form is left by the keyboard: Esc, Ctrl+X, or Enter on a button Tab reaches;
+// empty when by none.
+std::string LeaveByKeyboard(ui::TForm& form, const std::vector<QWidget*>& visited) {
+    const std::vector<QWidget*> hidden = HiddenBoxes(form);
+    auto closes = [&](QWidget* at, int key, Qt::KeyboardModifiers modifiers) {
+        at->setFocus();
+        EveryFormTest::Press(at, key, modifiers);
+        testui::ProcessEvents();
+        CloseBoxesOpened(hidden);
+        const bool closed = form.ModalResult() != ui::mrNone;
+        form.SetModalResult(ui::mrNone);
+        return closed;
+    };
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
+    if (closes(focus, Qt::Key_Escape, Qt::NoModifier))
+        return "Esc";
+    if (closes(focus, Qt::Key_X, Qt::ControlModifier))
+        return "Ctrl+X";
+    for (QWidget* at : visited)
+        if (auto* button = dynamic_cast<ui::TButton*>(at);
+            button && button->isEnabled() && button->isVisibleTo(&form) &&
+            closes(button, Qt::Key_Return, Qt::NoModifier))
+            return "Enter on " + button->Caption();
+    return {};
+}
+
+// Every form the sweep reaches is worked by the keyboard alone: Tab goes round every
+// enabled control on view (on each page of its page controls), every box that takes data
+// carries its label's caption as its accessible name, and the form is left by Esc, Ctrl+X
+// or Enter on a button.
+TEST_F(EveryFormTest, TheKeyboardAloneReachesEveryControlAndLeavesTheForm) {
+    std::set<std::string> reached;
+    std::map<std::string, int> leftBy;
+    int controls = 0, named = 0;
+    EveryForm([&](ui::TForm& form) {
+        const std::string name = testui::ClassName(typeid(form));
+        reached.insert(name);
+        const TabWalk walk = WalkWithTab(form);
+        EXPECT_TRUE(walk.round) << name << ": Tab is trapped";
+        for (ui::TControl* control : All<ui::TControl>(form)) {
+            QWidget& widget = control->Widget();
+            QWidget* takes = widget.focusProxy() ? widget.focusProxy() : &widget;
+            if (!widget.isEnabled() || !widget.isVisibleTo(&form) ||
+                !(takes->focusPolicy() & Qt::TabFocus))
+                continue;
+            ++controls;
+            EXPECT_TRUE(
+                std::any_of(walk.visited.begin(), walk.visited.end(),
+                            [&](QWidget* w) { return w == takes || takes->isAncestorOf(w); }))
+                << Name(form, &widget) << " is not reached by Tab";
+            const std::string caption = ui::CaptionBeside(widget);
+            if (takes->inherits("QLineEdit") || takes->inherits("QComboBox") ||
+                takes->inherits("QPlainTextEdit") || takes->inherits("QListWidget")) {
+                if (caption.empty())
+                    continue;
+                ++named;
+                EXPECT_EQ(takes->accessibleName().toStdString(), caption) << Name(form, &widget);
+            }
+        }
+        const std::string left = LeaveByKeyboard(form, walk.visited);
+        EXPECT_FALSE(left.empty()) << name << " is left by no key";
+        ++leftBy[left.substr(0, left.find(' '))];
+        ClickEveryButton(form, [](ui::TButton&) {}); // the forms opened from here
+    });
+    EXPECT_GE(reached.size(), 73u); // as many as the sweep reaches today: none is lost
+    std::cout << reached.size() << " forms by the keyboard: " << controls << " controls reached, "
+              << named << " boxes named by their labels; left by Esc " << leftBy["Esc"]
+              << ", by Ctrl+X " << leftBy["Ctrl+X"] << ", by Enter on a button " << leftBy["Enter"]
+              << " times\n";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "operations_fixture.h"
 #include "platform/sys/numbers.h"
 
+#include <QApplication>
 #include <QWidget>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -244,6 +245,24 @@ TEST_F(EntryFormTest, ASectorWithAnApostropheFiltersTheFields) {
         form.ComboBox3->SetText("összes");
         form.Button9->click();
         EXPECT_EQ(form.Table8.RecordCount(), 3);
+        form.Button3->click();
+    });
+}
+
+// Enter on "Szűkítés" moves on, as on every button but the four the form names; its panel,
+// opened, closes with Esc and leaves the form open.
+TEST_F(EntryFormTest, EnterOnTheFilterButtonMovesOnAndEscClosesItsPanel) {
+    Run([](TMuvadat& form) {
+        QApplication::setActiveWindow(&form);
+        form.Button8->setFocus();
+        Key(form.Button8, Qt::Key_Return);
+        EXPECT_TRUE(form.Panel2->isHidden());
+        EXPECT_FALSE(form.Button8->hasFocus());
+        form.Button8->click();
+        ASSERT_FALSE(form.Panel2->isHidden());
+        Key(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(form.Panel2->isHidden());
+        EXPECT_EQ(form.ModalResult(), ui::mrNone);
         form.Button3->click();
     });
 }

@@ -30,6 +30,21 @@ TEST_F(Keys, EnterMovesLikeTabExceptOnAButton) {
     EXPECT_EQ(ui::ShowModalForm(MintaSzerk), ui::mrOk);
 }
 
+// Where the form names the buttons that take Enter, Enter on any other moves on.
+TEST_F(Keys, EnterClicksOnlyTheButtonsNamedAndMovesOnFromTheOthers) {
+    forms.On<TMintaSzerk>([&](TMintaSzerk& f) {
+        QApplication::setActiveWindow(&f);
+        f.SetEnterMovesLikeTab(true, {f.Button2});
+        f.Edit1->SetText("alma");
+        f.Button1->SetFocus();
+        Key(f.Button1, Qt::Key_Return);
+        EXPECT_EQ(f.ModalResult(), ui::mrNone);
+        EXPECT_TRUE(f.Button2->hasFocus());
+        Key(f.Button2, Qt::Key_Return);
+    });
+    EXPECT_EQ(ui::ShowModalForm(MintaSzerk), ui::mrCancel);
+}
+
 TEST_F(Keys, ControlCharactersAreNeverEnterOrTab) {
     TMindenVezerlo form;
     ShowActive(form);
