@@ -1,6 +1,7 @@
 #include "Legeltetesh.h"
 
 #include "core/Isnuminth.h"
+#include "core/area_rules.h"
 #include "platform/db/filter.h"
 #include "platform/sys/numbers.h"
 #include "platform/ui/dialogs.h"
@@ -197,6 +198,15 @@ std::optional<double> TLegeltetes::StoredArea() {
     return Query1.FieldByName("Ter").AsFloat();
 }
 
+// The area of the field the row is on: the pasture chosen for a new row, the row's own
+// field for one modified (the list shows every field's rows until a pasture is chosen).
+double TLegeltetes::Room() {
+    if (Table2.State() == db::DataSetState::Insert)
+        return fieldTer_;
+    return core::RoomFor(session_, "legnaplo", Table2.FieldByName("Parcid").AsString())
+        .value_or(fieldTer_);
+}
+
 // 3. The chosen row is edited; its stored livestock units stay until the count changes.
 void TLegeltetes::Button4Click(TObject*) {
     if (!LocateChosenRow())
@@ -248,10 +258,11 @@ void TLegeltetes::Button8Click(TObject*) {
     if (!NumericInt->IsValidReal(DBEdit1->Text(), "Napok száma", TNumericInt::Bound::Positive) ||
         !NumericInt->IsValidReal(area, "Terület", TNumericInt::Bound::Positive) ||
         !NumericInt->IsValidFor(Edit2->Text(), "Darabszám", "legnaplo", "Darab") ||
-        (!area.empty() && !res::AreaFitsField(sys::parseFloat(area), StoredArea(), fieldTer_)))
+        (!area.empty() && !res::AreaFitsField(sys::parseFloat(area), StoredArea(), Room())))
         return;
     Table2.FieldByName("Legkezd").SetAsDateTime(DateTimePicker1->Date());
-    Table2.FieldByName("Parcid").SetAsString(parckod_);
+    if (Table2.State() == db::DataSetState::Insert) // a row modified stays on its field
+        Table2.FieldByName("Parcid").SetAsString(parckod_);
     Table2.FieldByName("Legmod").SetAsString(Edit1->Text());
     Table2.FieldByName("Darab").SetAsString(Edit2->Text());
     Table2.FieldByName("Deleted").SetAsBoolean(false);

@@ -77,6 +77,7 @@ private:
     // Puts Table2 on the log row chosen in the list; false when none is chosen.
     bool LocateChosenRow();
     std::optional<double> StoredArea();
+    double Room();
     void ReopenList();
     void CloseEditing();
     // Ae := head count × the age group's factor, while editing and a count is typed.

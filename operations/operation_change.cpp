@@ -4,6 +4,7 @@
 #include "platform/db/exact_filter.h"
 #include "platform/db/filter.h"
 #include "platform/db/table.h"
+#include "platform/ui/form_helpers.h"
 
 #include <set>
 
@@ -51,7 +52,7 @@ void WriteOperationFields(db::TTable& row, const OperationChange& change, bool n
                [](db::TField& f, int v) { f.SetAsInteger(v); });
     row.FieldByName("Tajkotmegnev").SetAsString(change.notifiedName);
     row.FieldByName("Megjegyzes").SetAsString(change.remark);
-    row.FieldByName("Bejelkot").SetAsBoolean(change.notifiable);
+    ui::WriteCheck(row.FieldByName("Bejelkot"), change.notifiable);
     SetDate(row.FieldByName("Bejelido"), change.notifiedOn);
     if (change.irrigation) {
         row.FieldByName("Evj").SetAsInteger(1);

@@ -476,10 +476,15 @@ void TParcmod::Button3Click(TObject*) {
     Table1.Post();
     Table1.FlushBuffers();
     reg::WriteGrassland(session_, code, grass);
-    reg::DeleteRows(session_, "Szparcellak", "Parckod = " + db::quoteFilterText(code));
-    reg::InsertPredecessorLinks(session_, code, predecessors);
-    reg::DeleteRows(session_, "Szhelyrajzi", "Parcellakod = " + db::quoteFilterText(code));
-    reg::InsertLandParcelLinks(session_, code, parcels);
+    // The links are written again only when they changed: they keep their numbers.
+    if (!reg::SameItems(predecessors, reg::PredecessorLinks(session_, code))) {
+        reg::DeleteRows(session_, "Szparcellak", "Parckod = " + db::quoteFilterText(code));
+        reg::InsertPredecessorLinks(session_, code, predecessors);
+    }
+    if (!reg::SameItems(parcels, reg::LandParcelsOf(session_, code))) {
+        reg::DeleteRows(session_, "Szhelyrajzi", "Parcellakod = " + db::quoteFilterText(code));
+        reg::InsertLandParcelLinks(session_, code, parcels);
+    }
     transaction.Commit();
     Close();
 }

@@ -202,7 +202,9 @@ void TForm2::WritePanel() {
     int branch = ComboBox3->ItemIndex();
     Table1.FieldByName("Muvag").SetAsString(branch < 0 ? "" : ComboBox3->Text());
     Table1.FieldByName("Muvagid").SetAsString(branch < 0 ? "0" : branches_.KeyAt(branch));
-    Table1.FieldByName("Tulkod").SetAsString(owners_.KeyAt(ComboBox1->ItemIndex()));
+    // An owner the list no longer offers stays the land parcel's until another is chosen.
+    if (ComboBox1->ItemIndex() >= 0)
+        Table1.FieldByName("Tulkod").SetAsString(owners_.KeyAt(ComboBox1->ItemIndex()));
     Table1.FieldByName("Ter").SetAsString(Edit4->Text());
     Table1.FieldByName("Berl").SetAsString(Edit3->Text());
     Table1.FieldByName("Bmert").SetAsString(ComboBox2->Text());

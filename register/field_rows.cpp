@@ -6,6 +6,7 @@
 #include "platform/db/table.h"
 #include "platform/sys/numbers.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/form_helpers.h"
 
 #include <algorithm>
 #include <set>
@@ -48,7 +49,9 @@ void WriteFieldData(db::TDataSet& row, const FieldData& d) {
     auto text = [&](const char* field, const std::string& value) {
         row.FieldByName(field).SetAsString(value);
     };
-    auto flag = [&](const char* field, bool value) { row.FieldByName(field).SetAsBoolean(value); };
+    auto flag = [&](const char* field, bool value) {
+        ui::WriteCheck(row.FieldByName(field), value);
+    };
     text("Evj", d.evj);
     text("Parcsor", d.parcsor);
     text("Ter", d.ter);
@@ -101,6 +104,17 @@ std::vector<int> LandParcelsOf(db::Session& session, const std::string& parckod)
     return tableids;
 }
 
+std::vector<std::string> PredecessorLinks(db::Session& session, const std::string& parckod) {
+    db::TTable links(session, "Links");
+    links.SetTableName("Szparcellak.db");
+    db::FilterExactly(links, "Parckod", parckod);
+    links.Open();
+    std::vector<std::string> codes;
+    for (links.First(); !links.Eof(); links.Next())
+        codes.push_back(links.FieldByName("Szparckod").AsString());
+    return codes;
+}
+
 bool AreaFitsLandParcels(double area, double landParcelsArea) {
     if (area <= landParcelsArea)
         return true;
@@ -112,11 +126,8 @@ bool AreaFitsLandParcels(double area, double landParcelsArea) {
 
 bool FieldAreaMayBe(db::Session& session, const std::string& parckod, double area,
                     std::optional<double> stored, const std::vector<int>& tableids) {
-    std::vector<int> before = LandParcelsOf(session, parckod);
-    std::vector<int> after = tableids;
-    std::sort(before.begin(), before.end());
-    std::sort(after.begin(), after.end());
-    const bool unchanged = before == after && stored && *stored == area;
+    const bool unchanged =
+        SameItems(tableids, LandParcelsOf(session, parckod)) && stored && *stored == area;
     return (unchanged || AreaFitsLandParcels(area, LandParcelsArea(session, tableids))) &&
            core::OuterAreaMayBe(session, "parcellak", parckod, area, stored);
 }

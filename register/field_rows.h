@@ -6,6 +6,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/session.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,15 @@ void InsertPredecessorLinks(db::Session& session, const std::string& parckod,
 double LandParcelsArea(db::Session& session, const std::vector<int>& tableids);
 // The land parcels (Tableid) a field lies on: its Szhelyrajzi.db links.
 std::vector<int> LandParcelsOf(db::Session& session, const std::string& parckod);
+// The predecessor fields (Parckod) a field is linked to: its Szparcellak.db links.
+std::vector<std::string> PredecessorLinks(db::Session& session, const std::string& parckod);
+// Whether two lists hold the same items, in any order.
+template <class T>
+bool SameItems(std::vector<T> a, std::vector<T> b) {
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a == b;
+}
 // A field's area (m²) is not greater than the land parcels it lies on (equal is allowed);
 // otherwise the error says so and false is returned.
 bool AreaFitsLandParcels(double area, double landParcelsArea);

@@ -57,7 +57,31 @@ Grassland ReadGrassland(ui::TComboBox& useBox, ui::TComboBox& typeBox) {
     return grass;
 }
 
+namespace {
+
+// Whether the field's gyepalap.db rows hold just that use: none for an empty one.
+bool GrasslandStoredAs(db::Session& session, const std::string& parckod, const Grassland& grass) {
+    db::TTable table(session, "Table10");
+    table.SetTableName("gyepalap.db");
+    table.SetFilter(db::filterEquals("Parcid", parckod));
+    table.SetFiltered(true);
+    table.Open();
+    if (table.RecordCount() != (grass.Empty() ? 0 : 1))
+        return false;
+    if (grass.Empty())
+        return true;
+    auto number = [&](const char* field) {
+        return table.FieldByName(field).IsNull() ? -1 : table.FieldByName(field).AsInteger();
+    };
+    return number("Hasznmod") == grass.use && number("Gyeptip") == grass.type &&
+           (grass.type != 111 || table.FieldByName("Egyebtip").AsString() == grass.typed);
+}
+
+} // namespace
+
 void WriteGrassland(db::Session& session, const std::string& parckod, const Grassland& grass) {
+    if (GrasslandStoredAs(session, parckod, grass))
+        return; // its row stays as it is
     db::SessionTransaction transaction(session);
     DeleteRows(session, "gyepalap", db::filterEquals("Parcid", parckod));
     if (!grass.Empty()) {

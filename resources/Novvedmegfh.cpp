@@ -334,16 +334,19 @@ void TNovvedmegf::Button6Click(TObject*) {
     Table1.Post();
     const int id = Table1.FieldByName("Id").AsInteger();
     CalcSuspended = false;
-    // Its pest row: the first one edited, or a new one.
+    // Its pest row: the first one edited, or a new one (none for an observation modified
+    // that had none and still has nothing in the pest boxes).
     OpenPestRow(id);
     if (edit && !Table5.IsEmpty())
         Table5.Edit();
-    else
+    else if (!edit || !Edit4->Text().empty() || !Edit5->Text().empty())
         Table5.Insert();
-    Table5.FieldByName("Megfid").SetAsInteger(id);
-    Table5.FieldByName("Karfejl").SetAsString(Edit4->Text());
-    Table5.FieldByName("Karjel").SetAsString(Edit5->Text());
-    Table5.Post();
+    if (Table5.State() != db::DataSetState::Browse) {
+        Table5.FieldByName("Megfid").SetAsInteger(id);
+        Table5.FieldByName("Karfejl").SetAsString(Edit4->Text());
+        Table5.FieldByName("Karjel").SetAsString(Edit5->Text());
+        Table5.Post();
+    }
     Table5.Close();
     transaction.Commit();
     Table1.FlushBuffers();

@@ -148,6 +148,19 @@ void TMaskEdit::SetEditMask(const std::string& mask) {
     setInputMask(translated.mask);
 }
 
+bool TMaskEdit::Empty() const {
+    if (mask_.empty())
+        return TEdit::Text().empty();
+    const QString shown = displayText();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const auto place = static_cast<std::size_t>(i);
+        if ((place >= literal_.size() || !literal_[place]) && shown[i] != blank_ &&
+            shown[i] != u' ')
+            return false;
+    }
+    return true;
+}
+
 std::string TMaskEdit::Text() const {
     if (mask_.empty())
         return TEdit::Text();

@@ -93,6 +93,8 @@ public:
     void SetText(const std::string& text) override;
     // The text as shown, with the blank character in the empty positions.
     std::string EditText() const { return S(displayText()); }
+    // Whether no position holds a character, typed or set.
+    bool Empty() const;
 
 private:
     std::string mask_;

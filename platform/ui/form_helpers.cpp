@@ -349,6 +349,16 @@ void YearBox(TComboBox* box) {
     box->SetDomain(std::move(year));
 }
 
+void WriteCheck(db::TField& field, bool checked) {
+    if (checked || !field.IsNull() || field.DataSet().State() != db::DataSetState::Edit)
+        field.SetAsBoolean(checked);
+}
+
+void WriteMasked(db::TField& field, const TMaskEdit& box) {
+    if (!box.Empty() || !sys::trim(field.AsString()).empty())
+        field.SetAsString(box.Text());
+}
+
 bool OfferWithStored(TDBGrid& grid, const std::string& offered, const std::string& keyField,
                      const std::string& key) {
     db::TDataSet* list = grid.DataSet();

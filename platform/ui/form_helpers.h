@@ -25,6 +25,7 @@ namespace db {
 class Session;
 class TDataSet;
 class TDataSource;
+class TField;
 } // namespace db
 
 namespace ui {
@@ -34,6 +35,7 @@ class TDBGrid;
 class TEdit;
 class TForm;
 class TLabel;
+class TMaskEdit;
 class TPopupMenu;
 
 struct Shortcut {
@@ -55,6 +57,14 @@ void CloseOnEscape(TForm* form);
 // Opens the data sets that are not open yet and closes them when the form closes (after
 // its own OnClose handler, unless that keeps the form open).
 void OpenOnFirstActivate(TForm* form, std::initializer_list<db::TDataSet*> dataSets);
+
+// Writes a box's state into a logical field; an unticked box leaves the field of a record
+// edited unset when it was never set, so that a record saved without a change keeps what
+// it held.
+void WriteCheck(db::TField& field, bool checked);
+// Writes a mask edit's text into a field; a mask with nothing in it leaves a field that
+// holds nothing as it is.
+void WriteMasked(db::TField& field, const TMaskEdit& box);
 
 // The list an edit form offers a record's reference from (a machine, a field): `offered`
 // (a filter: "Tul = 0") while a record is entered, and while one is edited the record's own

@@ -21,7 +21,6 @@
 namespace {
 
 using opstest::AddRow;
-const sys::DateTime kDay = sys::encodeDate(2010, 4, 1);
 
 class AreaRulesTest;
 // One change of an area through a form: the table whose area it changes, and the play
@@ -39,48 +38,18 @@ protected:
     // A land parcel of 20 000 m² with a field of 20 000 m² on it, and in the field an
     // operation, a planned operation and a grazing of 15 000 m² and a 1,5 ha force majeure.
     AreaRulesTest() {
-        AddRow(session, "Tablak", [](db::TTable& t) {
-            t.FieldByName("Helysz").SetAsString("010/1");
-            t.FieldByName("Ter").SetAsInteger(20000);
-            t.FieldByName("Aktiv").SetAsInteger(1);
-        });
+        AddRow(session, "Tablak", "Helysz=010/1|Ter=20000|Aktiv=1");
         opstest::AddField(session, "100001", 20000, "legelő", 1);
-        AddRow(session, "Szhelyrajzi", [](db::TTable& t) {
-            t.FieldByName("Parcellakod").SetAsString("100001");
-            t.FieldByName("Helysz").SetAsInteger(1);
-        });
+        AddRow(session, "Szhelyrajzi", "Parcellakod=100001|Helysz=1");
         for (const char* table : {"ElvMuv", "Tervelvmuv"})
-            AddRow(session, table, [](db::TTable& t) {
-                t.FieldByName("Muvkod").SetAsString("100000");
-                t.FieldByName("Tablakod").SetAsString("100001");
-                t.FieldByName("Datum").SetAsDateTime(kDay);
-                t.FieldByName("Muvnev").SetAsString("Szántás");
-                t.FieldByName("Ter").SetAsInteger(15000);
-            });
-        AddRow(session, "Allatfajok", [](db::TTable& t) {
-            t.FieldByName("Megnev").SetAsString("juh");
-            t.FieldByName("Deleted").SetAsBoolean(false);
-        });
-        AddRow(session, "Korcsoport", [](db::TTable& t) {
-            t.FieldByName("Allid").SetAsInteger(1);
-            t.FieldByName("Korcs").SetAsString("anya");
-            t.FieldByName("Deleted").SetAsBoolean(false);
-        });
-        AddRow(session, "legnaplo", [](db::TTable& t) {
-            t.FieldByName("Allid").SetAsInteger(1);
-            t.FieldByName("Kor_id").SetAsInteger(1);
-            t.FieldByName("Parcid").SetAsString("100001");
-            t.FieldByName("Legkezd").SetAsDateTime(kDay);
-            t.FieldByName("Legveg").SetAsDateTime(kDay);
-            t.FieldByName("Ter").SetAsInteger(15000);
-            t.FieldByName("Deleted").SetAsBoolean(false);
-        });
-        AddRow(session, "Vismajor", [](db::TTable& t) {
-            t.FieldByName("Parcid").SetAsString("100001");
-            t.FieldByName("Vister").SetAsFloat(1.5);
-            t.FieldByName("Visok").SetAsString("jégeső");
-            t.FieldByName("Deleted").SetAsBoolean(false);
-        });
+            AddRow(session, table,
+                   "Muvkod=100000|Tablakod=100001|Datum=2010. 04. 01.|Muvnev=Szántás|Ter=15000");
+        AddRow(session, "Allatfajok", "Megnev=juh|Deleted=False");
+        AddRow(session, "Korcsoport", "Allid=1|Korcs=anya|Deleted=False");
+        AddRow(session, "legnaplo",
+               "Allid=1|Kor_id=1|Parcid=100001|Legkezd=2010. 04. 01.|Legveg=2010. 04. "
+               "01.|Ter=15000|Deleted=False");
+        AddRow(session, "Vismajor", "Parcid=100001|Vister=1,5|Visok=jégeső|Deleted=False");
         app->SetDialogs(agree);
     }
     template <class F>

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QString>
 
 namespace opstest {
 
@@ -15,6 +16,14 @@ void AddRow(db::Session& session, const std::string& table,
     t.Append();
     fill(t);
     t.Post();
+}
+
+void AddRow(db::Session& session, const std::string& table, const std::string& row) {
+    AddRow(session, table, [&](db::TTable& t) {
+        for (const QString& pair : QString::fromStdString(row).split('|'))
+            t.FieldByName(pair.section('=', 0, 0).toStdString())
+                .SetAsString(pair.section('=', 1).toStdString());
+    });
 }
 
 void AddField(db::Session& session, const std::string& parckod, double area,

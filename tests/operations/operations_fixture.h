@@ -20,6 +20,8 @@ namespace opstest {
 
 void AddRow(db::Session& session, const std::string& table,
             const std::function<void(db::TTable&)>& fill);
+// A row given as "Field=value|Field=value", each value as text.
+void AddRow(db::Session& session, const std::string& table, const std::string& row);
 // An active field of parcellak.db with its area in m².
 void AddField(db::Session& session, const std::string& parckod, double area,
               const std::string& agazat = "búza", int parcsor = 1);

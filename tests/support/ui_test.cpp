@@ -108,7 +108,8 @@ std::vector<std::string> AgreeingDialogs::Refusals(std::size_t from) const {
     std::vector<std::string> refusals;
     for (std::size_t i = from; i < shown.size(); ++i)
         if (shown[i].type == ui::mtWarning || shown[i].type == ui::mtError ||
-            shown[i].kind != ui::MessageKind::Dialog)
+            shown[i].kind == ui::MessageKind::Error ||
+            (shown[i].kind == ui::MessageKind::Box && !Offers(shown[i], ui::mrYes)))
             refusals.push_back(shown[i].text);
     return refusals;
 }

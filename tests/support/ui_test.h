@@ -72,7 +72,7 @@ private:
 class AgreeingDialogs : public ui::DialogService {
 public:
     int Show(const ui::Message& message) override;
-    // The warnings and errors shown since the `from`th message.
+    // The warnings, errors and boxes that ask nothing shown since the `from`th message.
     std::vector<std::string> Refusals(std::size_t from = 0) const;
     std::vector<ui::Message> shown;
 };

@@ -1,0 +1,285 @@
+// A save that changes nothing writes nothing: every edit form a command of the main window
+// opens, on each record of its list (among them records whose machine, worker, KET, field,
+// material or owner is retired, inactive or gone), opened for modifying and saved without a
+// change, leaves every table holding the same rows, value for value, and refuses nothing.
+
+#include "app/startup.h"
+#include "core/catalogue.h"
+#include "long_lived_forms.h"
+#include "operations/operations_fixture.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/db_grid.h"
+#include "support/table_rows.h"
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+
+namespace {
+
+using opstest::AddRow;
+using Snapshot = std::map<std::string, std::multiset<std::string>>;
+
+// Every row of every table of the folder, as the text of its values.
+Snapshot Take(db::Session& session) {
+    Snapshot tables;
+    for (const core::TableDef& def : core::Catalogue()) {
+        if (!std::filesystem::exists(def.name + ".db") &&
+            !std::filesystem::exists(def.name + ".DB"))
+            continue;
+        db::TTable rows(session, "Snapshot");
+        rows.SetTableName(def.name);
+        rows.Open();
+        std::multiset<std::string>& texts = tables[def.name];
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            std::string text;
+            for (int i = 0; i < rows.FieldCount(); ++i)
+                text += rows.Fields(i).FieldName() + "=" + rows.Fields(i).AsString() + "|";
+            texts.insert(text);
+        }
+    }
+    return tables;
+}
+
+// What differs between two snapshots: each row gone or come, by table.
+std::string Differences(const Snapshot& before, const Snapshot& after) {
+    std::string text;
+    for (const auto& [table, rows] : before) {
+        const std::multiset<std::string>& now = after.at(table);
+        for (const std::string& row : rows)
+            if (!now.count(row))
+                text += "\n  " + table + " lost " + row;
+        for (const std::string& row : now)
+            if (!rows.count(row))
+                text += "\n  " + table + " got  " + row;
+    }
+    return text;
+}
+
+template <class W>
+W* Find(ui::TForm& form, const std::function<bool(W&)>& wanted) {
+    for (W* w : form.findChildren<W*>())
+        if (w->isVisibleTo(&form) && w->isEnabled() && wanted(*w))
+            return w;
+    return nullptr;
+}
+
+ui::TButton* ButtonNamed(ui::TForm& form, std::initializer_list<const char*> words) {
+    return Find<ui::TButton>(form, [&](ui::TButton& b) {
+        const QString caption = b.text().toLower();
+        for (const char* word : words)
+            if (caption.contains(QString::fromUtf8(word)))
+                return true;
+        return false;
+    });
+}
+
+// The edit forms that show a record as they open, or as its row is clicked, and save it
+// without a "modify" button.
+const std::set<std::string> kSavedAsShown = {"TForm2", "TAlapadatok", "TElorejelforr"};
+
+// Forms a command opens that the sweep does not save, and why.
+const std::map<std::string, std::string> kLeftOutGroups = {
+    {"TAgazatimuvadat TEszkozfel TMuvadat TParcAktiv TTalajmintabev TUjparcellaF TUjtabla "
+     "TEgyebFaj TNormalhek",
+     "enters new records only"},
+    {"TAboutBox TForgalom TGN200914 TGazdNaploValaszto TGepmuvleker THozam TKeszlist TMezei "
+     "TParcInput TParcKiosztGraph TParcListSzuk TProbaVForgo TTablalista Telvmuvlist Tgrafikon "
+     "Tpermnaploszuk TMunkautalvany",
+     "lists, queries or prints; stores nothing"},
+    {"Tmuvmasolo", "copies: the copy sweep covers it"},
+    {"TParckezeles Tfoldhasznterv", "deletes, reactivates or plans; edits no record"},
+    {"TParcBefTeny TTapterv TTalajmintalist TTalamintaKet TTervkezeles Tkeszletkezeles",
+     "edits records the sweep does not reach yet: its field, KET or stock row is chosen first"},
+};
+const std::map<std::string, std::string> kLeftOut = [] {
+    std::map<std::string, std::string> forms;
+    for (const auto& [names, why] : kLeftOutGroups)
+        for (const QString& name : QString::fromStdString(names).split(' '))
+            forms[name.toStdString()] = why;
+    return forms;
+}();
+
+// Plays one form: the list's row `row` chosen, "modify", then "save"; a form opened from it
+// is saved the same way. Notes what it found.
+class Saver : public ui::ModalDriver {
+public:
+    void Run(ui::TForm& form) override {
+        ++depth_;
+        testui::ProcessEvents();
+        if (depth_ == 1) {
+            name = testui::ClassName(typeid(form));
+            Play(form);
+        } else if (ui::TButton* save = ButtonNamed(form, {"rögzít", "rendben", "mentés"})) {
+            nested.insert(testui::ClassName(typeid(form)));
+            save->Click();
+            saved = true;
+        }
+        --depth_;
+        form.SetModalResult(ui::mrCancel);
+    }
+    int row = 0;
+    int rows = 0; // of the list
+    bool saved = false;
+    std::string name;
+    std::set<std::string> nested;
+
+private:
+    void Play(ui::TForm& form) {
+        rows = 0;
+        saved = false;
+        if (kLeftOut.count(name))
+            return;
+        ui::TDBGrid* list = Find<ui::TDBGrid>(form, [](ui::TDBGrid& g) {
+            return g.DataSet() && g.DataSet()->Active() && !g.DataSet()->IsEmpty();
+        });
+        ui::TButton* modify = ButtonNamed(form, {"módosít", "módisít", "kiválaszt"});
+        if (!modify && !kSavedAsShown.count(name))
+            return;
+        if (list) {
+            rows = list->DataSet()->RecordCount();
+            list->DataSet()->First();
+            list->DataSet()->MoveBy(row);
+            if (list->OnCellClick)
+                list->OnCellClick(list->Columns()[0]);
+        }
+        if (modify)
+            modify->Click();
+        testui::ProcessEvents();
+        if (ui::TButton* save = ButtonNamed(form, {"rögzít", "rendben", "mentés"})) {
+            save->Click();
+            saved = true;
+        }
+    }
+    int depth_ = 0;
+};
+
+class UnchangedSave : public testui::UiTest {
+protected:
+    UnchangedSave() {
+        app->SetDialogs(agree);
+        app->SetModal(saver);
+        app::PrepareWorkingDatabase(session);
+        AddRecords();
+        app::CreateForms(*app, session);
+        Folap1->Timer1->SetEnabled(false);
+    }
+    ~UnchangedSave() override {
+        app.reset();
+        testapp::ForgetLongLivedForms();
+    }
+    void AddRecords();
+
+    db::Session session{std::filesystem::current_path()};
+    testui::AgreeingDialogs agree;
+    Saver saver;
+};
+
+// Two of each kind where a reference can go stale: the second refers to a retired machine,
+// an inactive field, a deleted KET, a missing owner, worker or material; rows hold what
+// their forms write.
+void UnchangedSave::AddRecords() {
+    AddRow(session, "tulaj", "Tulkod=100000|Tulnev=Kiss Péter|Cim=Szeged");
+    for (const std::string owner : {"100000", "100009"}) {
+        AddRow(session, "Tablak",
+               "Helysz=01" + owner.substr(5) + "|Tulkod=" + owner +
+                   "|Ter=30000|Ont=0|Berveg=1899. 12. 30.|Parcella=T|Blok=     "
+                   "- -  |Muvagid=1|Muvag=szántó|Aktiv=1");
+        AddRow(session, "Tablak2", std::string("Tablakod=") + (owner == "100000" ? "1" : "2"));
+    }
+    const std::string programme = testenv::ColumnValues(session, "celprogramok", "Id").front();
+    for (const char* deleted : {"False", "True"})
+        AddRow(session, "kotegyter",
+               "Sorsz=1|Akgkod=" + programme + "|Akgmuvag=1|Ter=3|Deleted=" + deleted);
+    const std::vector<std::string> kets = testenv::ColumnValues(session, "kotegyter", "Id");
+    for (const char* table : {"Erogepek", "Munkagepek"})
+        for (const std::string tul : {"0", "1"})
+            AddRow(session, table,
+                   "Gepkod=10000" + tul + (table[0] == 'E' ? "|Geptip=gép" : "|Gepnev=gép") +
+                       "|Tul=" + tul);
+    for (const std::string erogep : {"True", "False"})
+        for (const std::string gep : {"100000", "100001"})
+            AddRow(session, "Gepjavitas",
+                   "Gepid=" + gep + "|Erogep=" + erogep + "|Datum=2010. 05. 03.|Hiba=kopás");
+    AddRow(session, "Szemely", "Sznev=Nagy Béla|Deleted=False");
+    AddRow(session, "Szemely", "Sznev=Kis Ede|Deleted=True");
+    opstest::AddFertiliser(session, "100000", "Pétisó", "kg");
+    // Fields active, active on a deleted KET, and closed, each with an operation (the
+    // second's with the retired machines, a deleted worker and a material gone), a planned
+    // operation, a grazing, a force majeure and an observation.
+    for (int i = 0; i < 3; ++i) {
+        const std::string code = "10000" + std::to_string(i), one = i == 1 ? "1" : "0";
+        const std::string on = "|Tablakod=" + code + "|Datum=2010. 03. 05.|Muvnev=Szántás|Ter=1000";
+        AddRow(session, "parcellak",
+               "Parckod=" + code + "|Evj=2010|Parcsor=" + std::to_string(i + 1) +
+                   "|Ter=20000|Agazat=búza|Masod=NEM|Ketid=" + kets[i % 2] +
+                   "|Aktiv=" + (i == 2 ? "N" : "A"));
+        AddRow(session, "Szhelyrajzi",
+               "Sorsz=" + code + "|Parcellakod=" + code + "|Helysz=" + std::to_string(i % 2 + 1));
+        AddRow(session, "ElvMuv",
+               "Muvkod=" + code + on + "|Erogepkod=10000" + one + "|Munkagepkod=10000" + one +
+                   "|Deleted=False");
+        AddRow(session, "Tervelvmuv", "Muvkod=" + code + on);
+        AddRow(session, "felhanyag",
+               "Felhkod=" + code + "|Muvkod=" + code + "|Tablakod=" + code + "|Anyagkod=10000" +
+                   (i == 1 ? "9" : "0") + "|Anyagtip=000000|Menny=100|Mert=kg");
+        AddRow(session, "Munkavegz", "Muvkod=" + code + "|Szemkod=" + std::to_string(i % 2 + 1));
+        AddRow(session, "Vismajor",
+               "Parcid=" + code + "|Vister=1|Visok=jégeső|Bejido=2010. 06. 01.|Deleted=False");
+        AddRow(session, "Novvedmegf", "Parc_id=" + code + "|Sorsz=1|Datum=2010. 05. 04.");
+        AddRow(session, "legnaplo",
+               "Parcid=" + code +
+                   "|Legkezd=2010. 05. 04.|Legveg=2010. 05. 08.|Ter=10000|Allid=1|"
+                   "Deleted=False|Kor_id=" +
+                   std::to_string(i % 2 + 1));
+    }
+    AddRow(session, "Allatfajok", "Megnev=juh|Deleted=False");
+    AddRow(session, "Korcsoport", "Allid=1|Korcs=anya|Deleted=False");
+    AddRow(session, "Korcsoport", "Allid=1|Korcs=bárány|Deleted=True");
+    AddRow(session, "Csapadek", "Datum=2010. 05. 04.|Menny=12|Helye=tanya");
+    AddRow(session, "Gazdepulet", "Epkod=1|Epnev=istálló|Allat=NEM|Deleted=False");
+    AddRow(session, "Megffej", "Kar=1|Ido=2");
+    AddRow(session, "Alapadat2", "Cegiranyito=1234");
+    AddRow(session, "Alapadatok",
+           "Nev=Kiss Gazda|Adosz=12345678-1-12|Szamlasz=        -        -        ");
+    AddRow(session, "Gazolajszla", "Dat=2010. 05. 04.|Szlaszam=A1|Liter=100|Osszeg=30000");
+    AddRow(session, "szlatet", "Szlaszam=A1|Teljkelt=2010. 05. 04.|Gmenny=100");
+}
+
+TEST_F(UnchangedSave, EveryEditFormSavedWithoutAChangeWritesNothing) {
+    std::map<std::string, int> covered; // form: records saved
+    std::set<std::string> notEditing;
+    for (const std::string& command : Folap1->Commands()) {
+        if (command == "TAdatkarb")
+            continue;
+        for (saver.row = 0;; ++saver.row) {
+            const Snapshot before = Take(session);
+            const std::size_t shown = agree.shown.size();
+            Folap1->RunCommand(command);
+            if (!saver.saved) {
+                notEditing.insert(saver.name);
+                break;
+            }
+            ++covered[saver.name];
+            const std::string on = saver.name + " on row " + std::to_string(saver.row);
+            EXPECT_EQ(Differences(before, Take(session)), "") << on;
+            EXPECT_EQ(agree.Refusals(shown), std::vector<std::string>{}) << on;
+            if (saver.row + 1 >= saver.rows)
+                break;
+        }
+    }
+    std::cout << covered.size() << " edit forms saved unchanged:";
+    for (const auto& [form, records] : covered)
+        std::cout << " " << form << " (" << records << ")";
+    std::cout << "; nested:";
+    for (const std::string& form : saver.nested)
+        std::cout << " " << form;
+    std::cout << "\n" << kLeftOut.size() << " left out\n";
+    // Every form reached is saved or left out with its reason.
+    for (const std::string& form : notEditing)
+        EXPECT_TRUE(covered.count(form) || kLeftOut.count(form)) << form << " neither";
+    EXPECT_GE(covered.size(), 20u);
+}
+
+} // namespace
