@@ -9,7 +9,6 @@
 #include "resources/Vismajoru.h"
 #include "resources_fixture.h"
 #include "support/table_rows.h"
-#include "support/table_rows.h"
 #include "support/test_env.h"
 
 #include <filesystem>
