@@ -228,8 +228,10 @@ void TDBComboBox::showField() {
     ++showing_;
     const QString text = Q(link_.text());
     const db::TField* field = link_.field();
+    // As a TDBEdit's: the domain's letters for what is typed, a longer stored text whole.
     if (isEditable() && field && field->DataType() == db::FieldType::Alpha)
-        lineEdit()->setMaxLength(db::lettersAllowed(field->Def().domain, field->Size()));
+        lineEdit()->setMaxLength(std::max(db::lettersAllowed(field->Def().domain, field->Size()),
+                                          static_cast<int>(text.size())));
     if (isEditable())
         setEditText(text);
     else

@@ -194,6 +194,23 @@ TEST_F(DBComboBox, WritesTheChosenOrTypedText) {
     EXPECT_EQ(sector.currentIndex(), -1); // "ágazat 1" is not in the list
 }
 
+// A field whose domain allows fewer letters than its width: a longer text stored before is
+// shown whole, so that a post of the row never writes it back cut.
+TEST_F(DBComboBox, AStoredTextLongerThanItsLettersIsShownWhole) {
+    Parcels parcels;
+    db::FieldDef sector = field("Agazat", db::FieldType::Alpha, 30);
+    sector.domain.letters = 5;
+    static std::vector<db::FieldDef> defined;
+    defined = {sector};
+    parcels.table.Close();
+    parcels.session.setDomainCatalogue([](std::string_view) { return &defined; });
+    parcels.table.Open();
+    ui::TDBComboBox box;
+    box.SetDataSource(&parcels.source);
+    box.SetDataField("Agazat");
+    EXPECT_EQ(box.currentText().toStdString(), "ágazat 0");
+}
+
 TEST_F(DBLookupComboBox, ShowsTheListFieldAndWritesTheKey) {
     Parcels parcels;
     Crops crops(parcels.session);
