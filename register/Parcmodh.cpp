@@ -460,11 +460,14 @@ void TParcmod::Button3Click(TObject*) {
     for (const auto& [field, tableid] : GridPair{StringGrid3, StringGrid4}.Keys())
         if (auto id = sys::tryParseInt(tableid))
             parcels.push_back(*id);
-    // No larger than the land parcels it lies on, no smaller than what lies in it.
-    const db::TField& stored = Table1.FieldByName("Ter");
-    if (!general->ter.empty() &&
-        !reg::FieldAreaMayBe(session_, FieldCode, sys::parseFloat(general->ter),
-                             stored.IsNull() ? std::nullopt : std::optional(stored.AsFloat()),
+    // No larger than the land parcels it lies on, no smaller than what lies in it (an area
+    // emptied holds nothing).
+    const db::TField& storedField = Table1.FieldByName("Ter");
+    const std::optional<double> stored =
+        storedField.IsNull() ? std::nullopt : std::optional(storedField.AsFloat());
+    if ((!general->ter.empty() || stored) &&
+        !reg::FieldAreaMayBe(session_, FieldCode,
+                             general->ter.empty() ? 0 : sys::parseFloat(general->ter), stored,
                              parcels))
         return;
     reg::Grassland grass = reg::ReadGrassland(*Side.ComboBox1, *Side.ComboBox3);

@@ -239,12 +239,14 @@ void TForm2::Button1Click(TObject*) {
     }
     if (!NumbersValid())
         return;
-    // The land parcel holds the fields lying on it.
-    const db::TField& stored = Table1.FieldByName("Ter");
+    // The land parcel holds the fields lying on it; an area emptied holds none of them.
+    const db::TField& storedField = Table1.FieldByName("Ter");
+    const std::optional<double> stored =
+        storedField.IsNull() ? std::nullopt : std::optional(storedField.AsFloat());
     const std::optional<double> area = sys::tryParseFloat(Edit4->Text());
-    if (area &&
-        !core::OuterAreaMayBe(session_, "Tablak", Table1.FieldByName("Tableid").AsString(), *area,
-                              stored.IsNull() ? std::nullopt : std::optional(stored.AsFloat())))
+    if ((area || stored) &&
+        !core::OuterAreaMayBe(session_, "Tablak", Table1.FieldByName("Tableid").AsString(),
+                              area.value_or(0), stored))
         return;
     {
         db::SessionTransaction transaction(session_);

@@ -212,6 +212,22 @@ TEST_F(AreaRulesTest, EachEndOfEachRuleIsKept) {
     std::cout << core::AreaRules().size() << " rules, " << ends << " ends changed by a form\n";
 }
 
+// A land parcel's or a field's area emptied leaves nothing for what lies in it: refused as
+// one lowered.
+TEST_F(AreaRulesTest, AnOuterAreaEmptiedIsRefusedAsOneLowered) {
+    for (const Change& change : All()) {
+        const std::string table = change.table, form = change.form;
+        if ((table != "Tablak" && table != "parcellak") || form == "TCsoportosTablamod")
+            continue;
+        SCOPED_TRACE(form);
+        const std::vector<std::string> before = Column(table, "Ter");
+        const std::size_t shown = agree.shown.size();
+        change.run(*this, "", false);
+        EXPECT_EQ(Column(table, "Ter"), before);
+        EXPECT_EQ(agree.Refusals(shown).size(), 1u);
+    }
+}
+
 // Fields and land parcels lowered past the rules: every record in them is out of its room,
 // and each is saved with a new remark while its area stays.
 TEST_F(AreaRulesTest, ARecordOutOfItsRoomIsSavedWithItsAreaLeftAsItIs) {
