@@ -87,6 +87,13 @@ void PaintPage(QPainter& painter, const Page& page, double dotsPerMm) {
                          QPointF(line.x2 * dotsPerMm, line.y2 * dotsPerMm));
     }
     painter.setPen(Qt::black);
+    // The texts are laid out at the resolution they were measured at and scaled down to the
+    // device's: a font a few pixels high comes in whole pixel sizes, which made a text laid
+    // out at a small zoom several per cent wider (or narrower) than on the page.
+    const double measureDotsPerMm = kMeasureDpi / 25.4;
+    const double scale = dotsPerMm / measureDotsPerMm;
+    const double pointsToMeasure = kMeasureDpi / std::max(painter.device()->logicalDpiY(), 1);
+    painter.scale(scale, scale);
     double size = -1;
     bool bold = false;
     std::unique_ptr<QFontMetricsF> metrics;
@@ -94,12 +101,12 @@ void PaintPage(QPainter& painter, const Page& page, double dotsPerMm) {
         if (item.fontSize != size || item.bold != bold || !metrics) {
             size = item.fontSize;
             bold = item.bold;
-            const QFont font = ReportFont(size, bold);
+            const QFont font = ReportFont(size * pointsToMeasure, bold);
             painter.setFont(font);
             metrics = std::make_unique<QFontMetricsF>(font, painter.device());
         }
-        const QRectF box(item.x * dotsPerMm, item.y * dotsPerMm, item.width * dotsPerMm,
-                         item.height * dotsPerMm);
+        const QRectF box(item.x * measureDotsPerMm, item.y * measureDotsPerMm,
+                         item.width * measureDotsPerMm, item.height * measureDotsPerMm);
         const QString text = fitted(QString::fromStdString(item.text), *metrics, box.width());
         painter.drawText(
             box, alignment(item.align) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,

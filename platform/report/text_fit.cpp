@@ -15,7 +15,6 @@ namespace report {
 
 namespace {
 
-constexpr double kMeasureDpi = 1200;
 constexpr double kPointMm = 25.4 / 72.0;
 
 // The device the widths are measured on: a fine resolution, so that rounding to its

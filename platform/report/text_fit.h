@@ -14,6 +14,9 @@ namespace report {
 // Ends a text that was cut to its box.
 inline const std::string kCutMark = "\u2026";
 
+// The resolution the widths are measured at, dots per inch.
+inline constexpr double kMeasureDpi = 1200;
+
 // The font of the pages.
 QFont ReportFont(double points, bool bold);
 

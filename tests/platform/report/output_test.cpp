@@ -4,6 +4,7 @@
 #include "platform/report/dialogs.h"
 #include "platform/report/layouts.h"
 #include "platform/report/render.h"
+#include "platform/report/text_fit.h"
 #include "report_test_support.h"
 #include "support/test_env.h"
 #include "support/ui_test.h"
@@ -147,6 +148,24 @@ TEST_F(PdfOutput, PageImageIsPaintedAtTheAskedSize) {
                 ++(y < 60 ? dark : darkBelow);
     EXPECT_GT(dark, 20);
     EXPECT_EQ(darkBelow, 0);
+}
+
+// A figure that fits its box on the page is painted whole at every zoom: as painted in a box
+// just its width, it looks as it does in a box with room to spare.
+TEST_F(PdfOutput, AFigureThatFitsItsBoxIsPaintedWholeAtEveryZoom) {
+    for (const bool bold : {false, true}) {
+        const std::string figure = "199189,60";
+        const double width = report::TextWidth(figure, 8, bold);
+        report::Document tight, roomy;
+        tight.width = roomy.width = 60;
+        tight.height = roomy.height = 15;
+        tight.pages.push_back({{{5, 5, width, 5, figure, 8, bold, report::Align::Left}}, {}});
+        roomy.pages.push_back({{{5, 5, 50, 5, figure, 8, bold, report::Align::Left}}, {}});
+        for (double dotsPerMm = 0.9; dotsPerMm < 6; dotsPerMm += 0.1)
+            EXPECT_TRUE(report::PageImage(tight, 0, dotsPerMm) ==
+                        report::PageImage(roomy, 0, dotsPerMm))
+                << dotsPerMm << " dots/mm, bold " << bold;
+    }
 }
 
 // --- the engine's windows --------------------------------------------------------------------
