@@ -194,8 +194,9 @@ void TTapterv::HideEditor() {
 void TTapterv::Recompute(std::size_t which) {
     if (!GroupBox1->isVisible() || sys::trim(Edit1->Text()).empty())
         return;
-    if (auto amount = reg::NutrientAmount(Percents[which]->Text(), Edit1->Text()))
-        Amounts[which]->SetText(sys::floatToText(*amount));
+    // A percentage cleared clears its amount.
+    const auto amount = reg::NutrientAmount(Percents[which]->Text(), Edit1->Text());
+    Amounts[which]->SetText(amount ? sys::floatToText(*amount) : std::string());
 }
 
 void TTapterv::QuantityChange(TObject*) {
@@ -296,7 +297,9 @@ void TTapterv::Button7Click(TObject*) {
     for (std::size_t i = 0; i < 5; ++i)
         if (!NumericInt->IsValidFor(Percents[i]->Text(), kPercentLabels[i], "Tapanyagok", "Nit"))
             return;
-    QuantityChange(nullptr);
+    // The amounts follow every change of the percentages and the quantity as it is typed;
+    // those of an item saved unchanged stay as stored, not computed again from the
+    // percentages shown.
     if (!Table2.Active())
         Table2.Open();
     if (edited_) {

@@ -111,6 +111,8 @@ TEST_F(PlanForms, PlanItemOfTheExampleAndWhatReopeningShows) {
         f.Button2->click();
         EXPECT_EQ(f.Percents[0]->Text(), "15");
         EXPECT_EQ(f.Percents[2]->Text(), "7");
+        f.Percents[2]->SetText(""); // a share cleared clears its amount
+        EXPECT_EQ(f.Amounts[2]->Text(), "");
         f.Button8->click();
         f.Button5->click();
     });
