@@ -9,6 +9,9 @@ TTalamintaKet* TalamintaKet = nullptr;
 
 namespace {
 
+// The depth flags of a place, one per depth button.
+const std::array<const char*, 5> kDepthFlags{"025", "020", "2040", "030", "3060"};
+
 ui::TDBEdit* BoundEdit(QWidget* parent, int top, const std::string& caption,
                        db::TDataSource* source, const char* field) {
     (new ui::TLabel(parent, caption))->SetBounds(12, top + 3, 230, 16);
@@ -221,23 +224,21 @@ void TTalamintaKet::Button4Click(TObject*) {
         DateTimePicker2->SetDateTime(sys::now());
         DateTimePicker2->SetChecked(false);
     }
-    const char* flags[] = {"025", "020", "2040", "030", "3060"};
-    ui::TRadioButton* radios[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4,
-                                  RadioButton5};
-    for (int i = 0; i < 5; ++i)
-        if (Table1.FieldByName(flags[i]).AsBoolean())
-            radios[i]->SetChecked(true);
+    // A place of no depth shows none, not the depth of the place shown before.
+    for (std::size_t i = 0; i < kDepthFlags.size(); ++i)
+        DepthButtons()[i]->SetChecked(Table1.FieldByName(kDepthFlags[i]).AsBoolean());
     GroupBox5->SetEnabled(false); // a batch is made of new places only
     GroupBox3->Show();
     GroupBox3->BringToFront();
 }
 
+std::array<ui::TRadioButton*, 5> TTalamintaKet::DepthButtons() const {
+    return {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5};
+}
+
 void TTalamintaKet::SetDepthFlags(db::TDataSet& place) {
-    place.FieldByName("025").SetAsBoolean(RadioButton1->Checked());
-    place.FieldByName("020").SetAsBoolean(RadioButton2->Checked());
-    place.FieldByName("2040").SetAsBoolean(RadioButton3->Checked());
-    place.FieldByName("030").SetAsBoolean(RadioButton4->Checked());
-    place.FieldByName("3060").SetAsBoolean(RadioButton5->Checked());
+    for (std::size_t i = 0; i < kDepthFlags.size(); ++i)
+        ui::WriteCheck(place.FieldByName(kDepthFlags[i]), DepthButtons()[i]->Checked());
 }
 
 void TTalamintaKet::Button8Click(TObject*) {

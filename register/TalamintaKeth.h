@@ -8,6 +8,7 @@
 #include "platform/db/table.h"
 #include "platform/ui/vcl.h"
 
+#include <array>
 #include <string>
 
 class TTalamintaKet : public ui::TForm {
@@ -71,6 +72,7 @@ public:
 
 private:
     void LinkTable(bool linked);
+    std::array<ui::TRadioButton*, 5> DepthButtons() const; // in the order of kDepthFlags
     void SetDepthFlags(db::TDataSet& place);
     void ReopenPlaces();
     int ChosenKet();

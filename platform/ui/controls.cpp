@@ -259,9 +259,16 @@ TRadioButton::TRadioButton(QWidget* parent, const std::string& caption)
 void TRadioButton::SetChecked(bool checked) {
     if (checked == isChecked())
         return;
-    setChecked(checked);
-    if (checked)
-        Fire(OnClick, this);
+    if (!checked) {
+        // Unchecked even when it is the checked one of its set, which then has none checked.
+        const bool exclusive = autoExclusive();
+        setAutoExclusive(false);
+        setChecked(false);
+        setAutoExclusive(exclusive);
+        return;
+    }
+    setChecked(true);
+    Fire(OnClick, this);
 }
 
 TRadioGroup::TRadioGroup(QWidget* parent, const std::string& caption)
