@@ -79,19 +79,30 @@ ui::TButton* ButtonNamed(ui::TForm& form, std::initializer_list<const char*> wor
 // without a "modify" button.
 const std::set<std::string> kSavedAsShown = {"TForm2", "TAlapadatok", "TElorejelforr"};
 
+// How the sweep reaches the rows of forms that do not list them as they open: the form
+// activated (it builds its lists then), the first field or KET chosen in a list of its own,
+// the rows in the form's `grid`-th filled list.
+struct Reach {
+    bool activate = false, chooseFirst = false;
+    int grid = 0;
+};
+const std::map<std::string, Reach> kReach = {{"TParcBefTeny", {false, true}},
+                                             {"TTapterv", {false, true}},
+                                             {"TTalamintaKet", {false, true}},
+                                             {"TTalajmintalist", {true, false, 1}}};
+
 // Forms a command opens that the sweep does not save, and why.
 const std::map<std::string, std::string> kLeftOutGroups = {
     {"TAgazatimuvadat TEszkozfel TMuvadat TParcAktiv TTalajmintabev TUjparcellaF TUjtabla "
-     "TEgyebFaj TNormalhek",
+     "TEgyebFaj TNormalhek Tkeszletkezeles",
      "enters new records only"},
     {"TAboutBox TForgalom TGN200914 TGazdNaploValaszto TGepmuvleker THozam TKeszlist TMezei "
      "TParcInput TParcKiosztGraph TParcListSzuk TProbaVForgo TTablalista Telvmuvlist Tgrafikon "
      "Tpermnaploszuk TMunkautalvany",
      "lists, queries or prints; stores nothing"},
     {"Tmuvmasolo", "copies: the copy sweep covers it"},
-    {"TParckezeles Tfoldhasznterv", "deletes, reactivates or plans; edits no record"},
-    {"TParcBefTeny TTapterv TTalajmintalist TTalamintaKet TTervkezeles Tkeszletkezeles",
-     "edits records the sweep does not reach yet: its field, KET or stock row is chosen first"},
+    {"TParckezeles Tfoldhasznterv TTervkezeles",
+     "deletes, reactivates, plans or realises a plan; edits no record"},
 };
 const std::map<std::string, std::string> kLeftOut = [] {
     std::map<std::string, std::string> forms;
@@ -131,10 +142,25 @@ private:
         saved = false;
         if (kLeftOut.count(name))
             return;
-        ui::TDBGrid* list = Find<ui::TDBGrid>(form, [](ui::TDBGrid& g) {
-            return g.DataSet() && g.DataSet()->Active() && !g.DataSet()->IsEmpty();
-        });
-        ui::TButton* modify = ButtonNamed(form, {"módosít", "módisít", "kiválaszt"});
+        const Reach reach = kReach.count(name) ? kReach.at(name) : Reach{};
+        if (reach.activate)
+            form.Activate();
+        auto filledList = [&form, &reach] {
+            int skip = reach.grid;
+            return Find<ui::TDBGrid>(form, [&skip](ui::TDBGrid& g) {
+                return g.DataSet() && g.DataSet()->Active() && !g.DataSet()->IsEmpty() &&
+                       skip-- == 0;
+            });
+        };
+        ui::TDBGrid* list = filledList();
+        ui::TButton* choose = ButtonNamed(form, {"kiválaszt"});
+        if (list && choose && reach.chooseFirst) {
+            choose->Click();
+            testui::ProcessEvents();
+            list = filledList();
+        }
+        ui::TButton* modify = ButtonNamed(form, {"módosít", "módisít"});
+        modify = modify ? modify : choose;
         if (!modify && !kSavedAsShown.count(name))
             return;
         if (list) {
@@ -245,6 +271,23 @@ void UnchangedSave::AddRecords() {
            "Nev=Kiss Gazda|Adosz=12345678-1-12|Szamlasz=        -        -        ");
     AddRow(session, "Gazolajszla", "Dat=2010. 05. 04.|Szlaszam=A1|Liter=100|Osszeg=30000");
     AddRow(session, "szlatet", "Szlaszam=A1|Teljkelt=2010. 05. 04.|Gmenny=100");
+    // The first field's plan (its second item's material gone) and influencing factors, a
+    // soil result and two sampling places of the first KET (the second of no depth).
+    for (const std::string material : {"100000", "100009"})
+        AddRow(session, "Tapterv",
+               "Parckod=100000|Anyagkod=" + material + "|Menny=30|Me=kg|N=10|P=4,1|E1=0,7");
+    AddRow(session, "Parcteny", "Parckod=100000|Megnev=belvíz|Beavat=drénezés|Beavido=2009");
+    AddRow(session, "Parcteny", "Parckod=100000|Megnev=szél");
+    for (const std::string& parcel : testenv::ColumnValues(session, "Tablak", "Tableid"))
+        AddRow(session, "Talajmintak",
+               "Mintakod=10000" + parcel + "|Tablakod=" + parcel +
+                   "|Datum=2010. 04. 01.|Ev=2010|Mintas=1|PH=6,5|Humuszk=közepes|Labor=Lab");
+    AddRow(session, "TalajmintaKet",
+           "Ketid=" + kets[0] +
+               "|Jele=A|Ter=2|Elsominatido=2010. 04. "
+               "01.|Utolmintaido=2010. 05. 01.|025=True|Deleted=False");
+    AddRow(session, "TalajmintaKet",
+           "Ketid=" + kets[0] + "|Jele=B|Ter=1|Elsominatido=2010. 04. 02.|Deleted=False");
 }
 
 TEST_F(UnchangedSave, EveryEditFormSavedWithoutAChangeWritesNothing) {
