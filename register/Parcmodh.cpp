@@ -297,7 +297,7 @@ void TParcmod::FormActivate(TObject*) {
         return;
     }
     for (Table2.First(); !Table2.Eof(); Table2.Next())
-        ComboBox2->Items().Add(Table2.FieldByName("Faj").AsString());
+        species_.push_back(Table2.FieldByName("Faj").AsString());
     Button12Click(nullptr);
 }
 
@@ -356,6 +356,11 @@ void TParcmod::LoadGeneralData() {
     Edit3->SetText(d.evj);
     Edit4->SetText(d.parcsor);
     Edit1->SetText(d.hazmeg);
+    // A sector no longer among the species is offered too, as the field holds it.
+    ComboBox2->Items().Clear();
+    ComboBox2->Items().AddStrings(species_);
+    if (!d.agazat.empty() && ComboBox2->Items().IndexOf(d.agazat) < 0)
+        ComboBox2->Items().Add(d.agazat);
     ComboBox2->SetItemIndex(ComboBox2->Items().IndexOf(d.agazat));
     Edit8->SetText(d.hasznkod);
     Edit2->SetText(d.ter);

@@ -117,5 +117,6 @@ private:
     std::optional<reg::FieldData> ReadGeneralData();
     std::optional<int> ketid_; // the field's KET as stored
     bool activated_ = false;
+    std::vector<std::string> species_; // the sectors offered, from Magfajtak
 };
 extern TParcmod* Parcmod;

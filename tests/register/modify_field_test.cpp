@@ -88,6 +88,20 @@ TEST_F(ModifyField, DataAndLinksRoundTrip) {
     dialogs.VerifyDone();
 }
 
+TEST_F(ModifyField, ASectorNoLongerAmongTheSpeciesIsShownForItsFieldAlone) {
+    AddField("100004", 2024, 3, {{"Agazat", "rozs"}});
+    forms.On<TParcmod>([&](TParcmod& f) {
+        Choose(f, "100004");
+        EXPECT_EQ(f.ComboBox2->Text(), "rozs");
+        f.Button12->click();
+        Choose(f, "100002");
+        EXPECT_EQ(f.ComboBox2->Text(), "zab");
+        EXPECT_EQ(f.ComboBox2->Items().IndexOf("rozs"), -1);
+        f.Button2->click();
+    });
+    ui::ShowModalForm(Parcmod, session);
+}
+
 TEST_F(ModifyField, AGrassTypeTypedByHandIsStoredAs111AndShownAgain) {
     auto play = [&](const std::string& typed) {
         forms.On<TParcmod>([&, typed](TParcmod& f) {
