@@ -52,6 +52,12 @@ std::vector<std::string> LinkedOuters(db::Session& session, const AreaRule& rule
     return keys;
 }
 
+// Whether an inner record is closed, so that lowering its outer record leaves it be.
+bool Closed(const AreaRule& rule, db::TTable& row) {
+    return !rule.closedBy.empty() &&
+           sys::trim(row.FieldByName(rule.closedBy).AsString()) == std::string_view("N");
+}
+
 std::string AreaText(double area, double unit) {
     return sys::floatToText(area) + (unit == 1 ? " m²" : " ha");
 }
@@ -69,7 +75,8 @@ void RuleRecordsAbove(db::Session& session, const AreaRule& rule, const std::str
                       double area, std::vector<std::string>& above) {
     if (rule.through.empty()) {
         EachRow(session, rule.inner, rule.innerLink, key, [&](db::TTable& row) {
-            if (row.FieldByName(rule.innerArea).AsFloat() * rule.innerUnit > area + 1e-6)
+            if (!Closed(rule, row) &&
+                row.FieldByName(rule.innerArea).AsFloat() * rule.innerUnit > area + 1e-6)
                 above.push_back(Told(rule, row));
         });
         return;
@@ -87,7 +94,8 @@ void RuleRecordsAbove(db::Session& session, const AreaRule& rule, const std::str
         for (const std::string& outer : LinkedOuters(session, rule, inner))
             room += areas.count(outer) ? areas[outer] : 0;
         EachRow(session, rule.inner, rule.innerLink, inner, [&](db::TTable& row) {
-            if (row.FieldByName(rule.innerArea).AsFloat() * rule.innerUnit > room + 1e-6)
+            if (!Closed(rule, row) &&
+                row.FieldByName(rule.innerArea).AsFloat() * rule.innerUnit > room + 1e-6)
                 above.push_back(Told(rule, row));
         });
     }

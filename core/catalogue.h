@@ -53,6 +53,9 @@ struct AreaRule {
     std::string throughOuter;      // its field naming the outer record: "Helysz"
     std::string noun;              // what a refusal calls an inner record: "művelet"
     std::vector<std::string> told; // the inner fields a refusal tells it by
+    // An inner field holding "N" on a closed record (a field of a past year), which keeps
+    // its area as recorded and no longer holds its outer record to it: "Aktiv".
+    std::string closedBy;
 };
 // Every rule between records.
 const std::vector<AreaRule>& AreaRules();

@@ -249,4 +249,17 @@ TEST_F(AreaRulesTest, ARecordOutOfItsRoomIsSavedWithItsAreaLeftAsItIs) {
     EXPECT_EQ(Column("Vismajor", "Megjegy"), std::vector<std::string>{"új"});
 }
 
+// A closed field of a past year keeps its area as recorded and holds its land parcel no
+// more: the parcel may be lowered below it.
+TEST_F(AreaRulesTest, AClosedFieldNoLongerHoldsItsLandParcel) {
+    db::TTable fields(session);
+    fields.SetTableName("parcellak");
+    fields.Open();
+    fields.Edit();
+    fields.FieldByName("Aktiv").SetAsString("N");
+    fields.Post();
+    All()[0].run(*this, "10000", false);
+    EXPECT_EQ(Column("Tablak", "Ter"), std::vector<std::string>{"10000"});
+}
+
 } // namespace
