@@ -38,9 +38,7 @@ std::string ProvisionalFilter(const std::string& field) {
 }
 
 ui::TButton* Command(QWidget* parent, const std::string& caption, int left, int top) {
-    auto* button = new ui::TButton(parent, caption);
-    button->SetBounds(left, top, 90, 25);
-    return button;
+    return ui::Make<ui::TButton>(parent, {left, top, 90, 25}, caption);
 }
 
 } // namespace
@@ -163,111 +161,79 @@ SideData::SideData(QWidget* form, db::Session& session, int left, int top)
     Table12.SetTableName("Ultkieg02.DB");
     Table8.SetTableName("legnaplo.db");
 
-    GroupBox5 = new ui::TGroupBox(form, "Kiegészítő adatok");
-    GroupBox5->SetBounds(left, top, 700, 400);
+    GroupBox5 = ui::Make<ui::TGroupBox>(form, {left, top, 700, 400}, "Kiegészítő adatok");
     GroupBox5->hide();
     GroupBox5->setAutoFillBackground(true);
-    PageControl1 = new ui::TPageControl(GroupBox5);
-    PageControl1->SetBounds(8, 20, 684, 372);
+    PageControl1 = ui::Make<ui::TPageControl>(GroupBox5, {8, 20, 684, 372});
     TabSheet1 = new ui::TTabSheet(PageControl1, "Ültetvény");
     TabSheet2 = new ui::TTabSheet(PageControl1, "Gyep");
 
-    DBGrid4 = new ui::TDBGrid(TabSheet1);
-    DBGrid4->SetBounds(8, 8, 664, 280);
-    DBGrid4->SetDataSource(&DataSource3);
-    DBGrid4->SetReadOnly(true);
-    DBGrid4->SetRowSelect(true);
-    DBGrid4->Columns().Add("Faj", "Faj", 90);
-    DBGrid4->Columns().Add("Fajta", "Fajta", 100);
-    DBGrid4->Columns().Add("Alanynev", "Alanynév", 90);
-    DBGrid4->Columns().Add("Muvmod", "Művelési mód", 90);
-    DBGrid4->Columns().Add("Sort", "Sortávolság", 70);
-    DBGrid4->Columns().Add("Tot", "Tőtávolság", 70);
-    DBGrid4->Columns().Add("Teve", "Tel.éve", 50);
-    DBGrid4->Columns().Add("Reszarany", "Részarány", 60);
-    DBGrid4->Columns().Add("Hozam", "Hozam", 50);
+    DBGrid4 = ui::ListGrid(TabSheet1, {8, 8, 664, 280}, &DataSource3,
+                           {{"Faj", "Faj", 90},
+                            {"Fajta", "Fajta", 100},
+                            {"Alanynev", "Alanynév", 90},
+                            {"Muvmod", "Művelési mód", 90},
+                            {"Sort", "Sortávolság", 70},
+                            {"Tot", "Tőtávolság", 70},
+                            {"Teve", "Tel.éve", 50},
+                            {"Reszarany", "Részarány", 60},
+                            {"Hozam", "Hozam", 50}});
     Button15 = Command(TabSheet1, "Új sor", 8, 300);
     Button16 = Command(TabSheet1, "Módosítás", 104, 300);
     Button18 = Command(TabSheet1, "Törlés", 200, 300);
     Button19 = Command(TabSheet1, "Bezárás", 582, 300);
 
-    GroupBox6 = new ui::TGroupBox(TabSheet1, "Kiegészítő adat");
-    GroupBox6->SetBounds(8, 0, 664, 330);
+    GroupBox6 = ui::Make<ui::TGroupBox>(TabSheet1, {8, 0, 664, 330}, "Kiegészítő adat");
     GroupBox6->hide();
     GroupBox6->setAutoFillBackground(true);
-    ui::AddLabel(GroupBox6, "Faj :", 12, 24);
-    Edit5 = ui::AddEdit(GroupBox6, 150, 24, 160, 60);
-    ui::AddLabel(GroupBox6, "Fajta :", 12, 54);
-    Edit10 = ui::AddEdit(GroupBox6, 150, 54, 160, 60);
-    ui::AddLabel(GroupBox6, "Alany :", 12, 84);
-    Edit6 = ui::AddEdit(GroupBox6, 150, 84, 160, 60);
-    ui::AddLabel(GroupBox6, "Művelési mód :", 12, 114);
-    Edit14 = ui::AddEdit(GroupBox6, 150, 114, 160, 40);
-    ui::AddLabel(GroupBox6, "Odúk száma :", 12, 144);
-    Edit19 = ui::AddEdit(GroupBox6, 150, 144, 80);
-    ui::AddLabel(GroupBox6, "Rovarcspdák száma :", 12, 174);
-    Edit21 = ui::AddEdit(GroupBox6, 150, 174, 80);
-    ui::AddLabel(GroupBox6, "Részarány (%) :", 340, 24);
-    Edit11 = ui::AddEdit(GroupBox6, 480, 24, 80);
-    ui::AddLabel(GroupBox6, "Sortáv (m) :", 340, 54);
-    Edit12 = ui::AddEdit(GroupBox6, 480, 54, 80);
-    ui::AddLabel(GroupBox6, "Tőtáv (m) :", 340, 84);
-    Edit13 = ui::AddEdit(GroupBox6, 480, 84, 80);
-    ui::AddLabel(GroupBox6, "Telepítés éve :", 340, 114);
-    Edit15 = ui::AddEdit(GroupBox6, 480, 114, 80);
-    ui::AddLabel(GroupBox6, "Hozam (t/ha) :", 340, 144);
-    Edit7 = ui::AddEdit(GroupBox6, 480, 144, 80);
+    ui::CaptionColumn plant(GroupBox6, {12, 150, 150, 24, 30});
+    Edit5 = plant.Edit("Faj :", 160, 60);
+    Edit10 = plant.Edit("Fajta :", 160, 60);
+    Edit6 = plant.Edit("Alany :", 160, 60);
+    Edit14 = plant.Edit("Művelési mód :", 160, 40);
+    Edit19 = plant.Edit("Odúk száma :", 80);
+    Edit21 = plant.Edit("Rovarcspdák száma :", 80);
+    ui::CaptionColumn measures(GroupBox6, {340, 150, 480, 24, 30});
+    Edit11 = measures.Edit("Részarány (%) :", 80);
+    Edit12 = measures.Edit("Sortáv (m) :", 80);
+    Edit13 = measures.Edit("Tőtáv (m) :", 80);
+    Edit15 = measures.Edit("Telepítés éve :", 80);
+    Edit7 = measures.Edit("Hozam (t/ha) :", 80);
     Button17 = Command(GroupBox6, "Mégsem", 466, 290);
     Button14 = Command(GroupBox6, "Rögzítés", 562, 290);
 
     ui::AddLabel(TabSheet2, "Hasznosítási mód :", 8, 8);
-    ComboBox1 = new ui::TComboBox(TabSheet2, ui::csDropDownList);
-    ComboBox1->SetBounds(140, 8, 160, 22);
+    ComboBox1 = ui::Make<ui::TComboBox>(TabSheet2, {140, 8, 160, 22}, ui::csDropDownList);
     ComboBox1->Items().AddStrings(kUses);
     ui::AddLabel(TabSheet2, "Gyeptípus :", 320, 8);
-    ComboBox3 = new ui::TComboBox(TabSheet2);
-    ComboBox3->SetBounds(420, 8, 200, 22);
+    ComboBox3 = ui::Make<ui::TComboBox>(TabSheet2, {420, 8, 200, 22});
     ComboBox3->Items().AddStrings(GrassTypes());
-    DBGrid6 = new ui::TDBGrid(TabSheet2);
-    DBGrid6->SetBounds(8, 40, 664, 248);
-    DBGrid6->SetDataSource(&DataSource8);
-    DBGrid6->SetReadOnly(true);
-    DBGrid6->SetRowSelect(true);
-    DBGrid6->Columns().Add("Legkezd", "Leg.kezd", 80);
-    DBGrid6->Columns().Add("Legveg", "Leg.vége", 80);
-    DBGrid6->Columns().Add("Ter", "Terület", 70);
-    DBGrid6->Columns().Add("Faj", "Állatfaj", 90);
-    DBGrid6->Columns().Add("Fajta", "Fajta", 90);
-    DBGrid6->Columns().Add("Korcsop", "Korcsoport", 90);
-    DBGrid6->Columns().Add("Darab", "Darab", 50);
-    DBGrid6->Columns().Add("Legmod", "Legelt.mód", 100);
+    DBGrid6 = ui::ListGrid(TabSheet2, {8, 40, 664, 248}, &DataSource8,
+                           {{"Legkezd", "Leg.kezd", 80},
+                            {"Legveg", "Leg.vége", 80},
+                            {"Ter", "Terület", 70},
+                            {"Faj", "Állatfaj", 90},
+                            {"Fajta", "Fajta", 90},
+                            {"Korcsop", "Korcsoport", 90},
+                            {"Darab", "Darab", 50},
+                            {"Legmod", "Legelt.mód", 100}});
     Button28 = Command(TabSheet2, "Új sor", 8, 300);
     Button27 = Command(TabSheet2, "Módosítás", 104, 300);
     Button26 = Command(TabSheet2, "Törlés", 200, 300);
     Button25 = Command(TabSheet2, "Bezárás", 582, 300);
 
-    GroupBox8 = new ui::TGroupBox(TabSheet2, "Legeltetés");
-    GroupBox8->SetBounds(8, 0, 664, 330);
+    GroupBox8 = ui::Make<ui::TGroupBox>(TabSheet2, {8, 0, 664, 330}, "Legeltetés");
     GroupBox8->hide();
     GroupBox8->setAutoFillBackground(true);
-    ui::AddLabel(GroupBox8, "Kezdete :", 12, 24);
-    DateTimePicker1 = new ui::TDateTimePicker(GroupBox8);
-    DateTimePicker1->SetBounds(150, 24, 130, 22);
-    ui::AddLabel(GroupBox8, "Vége :", 12, 54);
-    DateTimePicker2 = new ui::TDateTimePicker(GroupBox8);
-    DateTimePicker2->SetBounds(150, 54, 130, 22);
-    ui::AddLabel(GroupBox8, "Terület (m²) :", 12, 84);
-    Edit28 = ui::AddEdit(GroupBox8, 150, 84, 100);
-    ui::AddLabel(GroupBox8, "Állatfaj :", 12, 114);
-    Edit30 = ui::AddEdit(GroupBox8, 150, 114, 200, 30);
-    ui::AddLabel(GroupBox8, "Fajta :", 12, 144);
-    Edit31 = ui::AddEdit(GroupBox8, 150, 144, 200, 30);
-    ui::AddLabel(GroupBox8, "Korcsoport :", 12, 174);
-    Edit32 = ui::AddEdit(GroupBox8, 150, 174, 200, 30);
-    ui::AddLabel(GroupBox8, "Darab :", 12, 204);
-    Edit33 = ui::AddEdit(GroupBox8, 150, 204, 100, 10);
-    ui::AddLabel(GroupBox8, "Legeltetés módja :", 12, 234);
-    Edit29 = ui::AddEdit(GroupBox8, 150, 234, 200, 20);
+    ui::CaptionColumn grazing(GroupBox8, {12, 150, 150, 24, 30});
+    DateTimePicker1 = grazing.Add<ui::TDateTimePicker>("Kezdete :", 130);
+    DateTimePicker2 = grazing.Add<ui::TDateTimePicker>("Vége :", 130);
+    Edit28 = grazing.Edit("Terület (m²) :", 100);
+    Edit30 = grazing.Edit("Állatfaj :", 200, 30);
+    Edit31 = grazing.Edit("Fajta :", 200, 30);
+    Edit32 = grazing.Edit("Korcsoport :", 200, 30);
+    Edit33 = grazing.Edit("Darab :", 100, 10);
+    Edit29 = grazing.Edit("Legeltetés módja :", 200, 20);
     ui::FitToFields(session, "Parckiegadat",
                     {{Edit12, "Sort"},
                      {Edit13, "Tot"},

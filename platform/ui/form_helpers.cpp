@@ -172,6 +172,21 @@ TEdit* CaptionedEdit(QWidget* parent, const std::string& caption, int left, int 
     return AddEdit(parent, left + captionWidth, top, width, maxLength);
 }
 
+CaptionColumn::CaptionColumn(QWidget* parent, Layout layout)
+    : parent_(parent), layout_(layout), top_(layout.top - layout.pitch) {}
+
+Bounds CaptionColumn::Next(const RowCaption& caption, int width) {
+    top_ += layout_.pitch;
+    AddLabel(parent_, caption.text, layout_.captionLeft, top_,
+             caption.width ? caption.width : layout_.captionWidth);
+    return {layout_.boxLeft, top_, width, 22};
+}
+
+TEdit* CaptionColumn::Edit(const RowCaption& caption, int width, int maxLength) {
+    const Bounds at = Next(caption, width);
+    return AddEdit(parent_, at.left, at.top, at.width, maxLength);
+}
+
 TDBGrid* ListGrid(QWidget* parent, Bounds bounds, db::TDataSource* source,
                   std::initializer_list<GridColumn> columns) {
     auto* grid = Make<TDBGrid>(parent, bounds);

@@ -1,7 +1,8 @@
 #pragma once
 // What every form does the same way: its Ctrl-letter keys as one table, the data sets
 // it opens on its first activation and closes when it closes, its controls created at
-// their places in one line each, and its read-only list grids.
+// their places in one line each, its columns of captioned boxes, and its read-only list
+// grids.
 //
 //     void TTulajd::FormKeyPress(TObject*, TKey& Key) {
 //         ui::Shortcuts(Key, {{'M', Button1}, {'P', Button2}, {'X', Button3}});
@@ -118,6 +119,48 @@ TEdit* AddEdit(QWidget* parent, int left, int top, int width, int maxLength = 0)
 // A caption at `left`, `captionWidth` wide, and the edit box right after it.
 TEdit* CaptionedEdit(QWidget* parent, const std::string& caption, int left, int top,
                      int captionWidth, int width, int maxLength = 0);
+
+// The caption of a row of a CaptionColumn, and its width where it is not the column's.
+struct RowCaption {
+    RowCaption(const char* caption) : text(caption) {}
+    RowCaption(const char* caption, int captionWidth) : text(caption), width(captionWidth) {}
+    const char* text;
+    int width = 0;
+};
+
+// A column of boxes, each with its caption in front of it (AddLabel): the captions at
+// `captionLeft`, `captionWidth` wide, the boxes at `boxLeft`, 22 high, the rows `pitch`
+// pixels apart from `top`. A form places a row a line, each caption beside its box's name,
+// the caption made just before the box:
+//
+//     ui::CaptionColumn rows(GroupBox1, {8, 150, 200, 20, 26});
+//     Edit3 = rows.Edit("Gazdasági év :", 60, 4);
+//     ComboBox2 = rows.Add<ui::TComboBox>("Ágazat :", 220, ui::csDropDownList);
+//     DBEdit2 = ops::StockEdit(page, rows.Next("Meglévő mennyiség :", 100), &DataSource1);
+class CaptionColumn {
+public:
+    struct Layout {
+        int captionLeft, captionWidth, boxLeft, top, pitch;
+    };
+    CaptionColumn(QWidget* parent, Layout layout);
+    // Places the next row's caption and answers where its box goes, `width` wide.
+    Bounds Next(const RowCaption& caption, int width);
+    // The next row's box, made with the further arguments after its parent.
+    template <class Control, class... Args>
+    Control* Add(const RowCaption& caption, int width, Args&&... args) {
+        const Bounds at = Next(caption, width);
+        return Make<Control>(parent_, at, std::forward<Args>(args)...);
+    }
+    // The next row's edit box, holding at most `maxLength` letters (0: no limit).
+    TEdit* Edit(const RowCaption& caption, int width, int maxLength = 0);
+    // The top of the row placed last, for what else stands on it (a unit after the box).
+    int Top() const { return top_; }
+
+private:
+    QWidget* parent_;
+    Layout layout_;
+    int top_;
+};
 
 // One column of a list grid: the field shown, its title and its width in pixels.
 struct GridColumn {
