@@ -73,80 +73,54 @@ Tfoldhasznterv::Tfoldhasznterv(db::Session& session) : session_(session) {
                                         sys::floatToText(ProgrammeArea), ComboBox1->Text()};
     });
 
-    DBGrid1 = new ui::TDBGrid(this);
-    DBGrid1->SetBounds(8, 8, 540, 150);
-    DBGrid1->SetDataSource(&DataSource1);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
-    DBGrid1->Columns().Add("Sorsz", "Sorsz.", 50);
-    DBGrid1->Columns().Add("Hazimen", "Házi megnevezés", 160);
-    DBGrid1->Columns().Add("Ter", "Terület (ha)", 80);
-    DBGrid1->Columns().Add("Kod", "AKG", 60);
-    DBGrid1->Columns().Add("Megnev", "Célprogram", 170);
-    Label1 = new ui::TLabel(this, "");
-    Label1->SetBounds(556, 8, 336, 40);
+    DBGrid1 = ui::ListGrid(this, {8, 8, 540, 150}, &DataSource1,
+                           {{"Sorsz", "Sorsz.", 50},
+                            {"Hazimen", "Házi megnevezés", 160},
+                            {"Ter", "Terület (ha)", 80},
+                            {"Kod", "AKG", 60},
+                            {"Megnev", "Célprogram", 170}});
+    Label1 = ui::Make<ui::TLabel>(this, {556, 8, 336, 40}, "");
     Label1->SetWordWrap(true);
-    Label2 = new ui::TLabel(this, "KET = 0 ha");
-    Label2->SetBounds(556, 52, 336, 16);
-    (new ui::TLabel(this, "Gazdasági év :"))->SetBounds(556, 80, 100, 16);
-    ComboBox1 = new ui::TComboBox(this);
-    ComboBox1->SetBounds(660, 76, 80, 22);
+    Label2 = ui::Make<ui::TLabel>(this, {556, 52, 336, 16}, "KET = 0 ha");
+    ui::Make<ui::TLabel>(this, {556, 80, 100, 16}, "Gazdasági év :");
+    ComboBox1 = ui::Make<ui::TComboBox>(this, {660, 76, 80, 22});
     ui::YearBox(ComboBox1);
     for (const char* year : {"2010", "2011", "2012", "2013", "2014"})
         ComboBox1->Items().Add(year);
     ComboBox1->SetText("2010");
 
-    (new ui::TLabel(this, "Elővetemény táblája :"))->SetBounds(8, 166, 200, 16);
-    DBGrid2 = new ui::TDBGrid(this);
-    DBGrid2->SetBounds(8, 184, 420, 150);
-    DBGrid2->SetDataSource(&DataSource2);
-    DBGrid2->SetReadOnly(true);
-    DBGrid2->SetRowSelect(true);
-    DBGrid2->Columns().Add("Evj", "G. év", 50);
-    DBGrid2->Columns().Add("Parcsor", "S.sz.", 45);
-    DBGrid2->Columns().Add("Agazat", "Ágazat", 150);
-    DBGrid2->Columns().Add("Ter", "Terület", 80);
+    ui::Make<ui::TLabel>(this, {8, 166, 200, 16}, "Elővetemény táblája :");
+    DBGrid2 = ui::ListGrid(this, {8, 184, 420, 150}, &DataSource2,
+                           {{"Evj", "G. év", 50},
+                            {"Parcsor", "S.sz.", 45},
+                            {"Agazat", "Ágazat", 150},
+                            {"Ter", "Terület", 80}});
 
-    (new ui::TLabel(this, "Növénykultúra csoport :"))->SetBounds(440, 187, 160, 16);
-    DBLookupComboBox1 = new ui::TDBLookupComboBox(this);
-    DBLookupComboBox1->SetBounds(600, 184, 250, 22);
+    ui::CaptionColumn rows(this, {440, 160, 600, 184, 28});
+    DBLookupComboBox1 = rows.Add<ui::TDBLookupComboBox>("Növénykultúra csoport :", 250);
     DBLookupComboBox1->SetListSource(&DataSource4);
     DBLookupComboBox1->SetKeyField("Id");
     DBLookupComboBox1->SetListField("Nev");
-    Button5 = new ui::TButton(this, "+");
-    Button5->SetBounds(856, 184, 36, 22);
-    (new ui::TLabel(this, "Ágazat megnevezése :"))->SetBounds(440, 215, 160, 16);
-    DBLookupComboBox2 = new ui::TDBLookupComboBox(this);
-    DBLookupComboBox2->SetBounds(600, 212, 250, 22);
+    Button5 = ui::Make<ui::TButton>(this, {856, rows.Top(), 36, 22}, "+");
+    DBLookupComboBox2 = rows.Add<ui::TDBLookupComboBox>("Ágazat megnevezése :", 250);
     DBLookupComboBox2->SetListSource(&DataSource5);
     DBLookupComboBox2->SetKeyField("Fajkod");
     DBLookupComboBox2->SetListField("Faj");
-    (new ui::TLabel(this, "Terület :"))->SetBounds(440, 243, 160, 16);
-    Edit1 = new ui::TEdit(this);
-    Edit1->SetBounds(600, 240, 100, 22);
+    Edit1 = rows.Edit("Terület :", 100);
     ui::FitToFields(session, "Foldhasznterv", {{Edit1, "Ter"}});
-    (new ui::TLabel(this, "ha"))->SetBounds(706, 243, 30, 16);
-    (new ui::TLabel(this, "Elővetemény :"))->SetBounds(440, 271, 160, 16);
-    Edit2 = new ui::TEdit(this);
-    Edit2->SetBounds(600, 268, 250, 22);
-    Edit2->SetMaxLength(200);
-    Button1 = new ui::TButton(this, "Küldés a tervbe -->>");
-    Button1->SetBounds(700, 300, 150, 27);
+    ui::AddLabel(this, "ha", 706, rows.Top(), 30);
+    Edit2 = rows.Edit("Elővetemény :", 250, 200);
+    Button1 = ui::Make<ui::TButton>(this, {700, 300, 150, 27}, "Küldés a tervbe -->>");
 
-    (new ui::TLabel(this, "KET-hez tartozó terv táblák:"))->SetBounds(8, 342, 300, 16);
-    DBGrid3 = new ui::TDBGrid(this);
-    DBGrid3->SetBounds(8, 360, 500, 230);
-    DBGrid3->SetDataSource(&DataSource3);
-    DBGrid3->SetReadOnly(true);
-    DBGrid3->SetRowSelect(true);
-    DBGrid3->Columns().Add("Faj", "Ágazat", 150);
-    DBGrid3->Columns().Add("Nev", "Növénykultúra csoport", 150);
-    DBGrid3->Columns().Add("Ter", "Terület (ha)", 80);
-    DBGrid3->Columns().Add("Elovet", "Elővetemény", 110);
-    (new ui::TLabel(this, "Növénykultúra csoportok százalékos megoszlása :"))
-        ->SetBounds(516, 342, 376, 16);
-    DBGrid4 = new ui::TDBGrid(this);
-    DBGrid4->SetBounds(516, 360, 376, 230);
+    ui::Make<ui::TLabel>(this, {8, 342, 300, 16}, "KET-hez tartozó terv táblák:");
+    DBGrid3 = ui::ListGrid(this, {8, 360, 500, 230}, &DataSource3,
+                           {{"Faj", "Ágazat", 150},
+                            {"Nev", "Növénykultúra csoport", 150},
+                            {"Ter", "Terület (ha)", 80},
+                            {"Elovet", "Elővetemény", 110}});
+    ui::Make<ui::TLabel>(this, {516, 342, 376, 16},
+                         "Növénykultúra csoportok százalékos megoszlása :");
+    DBGrid4 = ui::Make<ui::TDBGrid>(this, {516, 360, 376, 230});
     DBGrid4->SetDataSource(&DataSource6);
     DBGrid4->SetReadOnly(true);
     DBGrid4->Columns().Add("Nev", "Növénykultúra csoport", 150);
@@ -154,12 +128,9 @@ Tfoldhasznterv::Tfoldhasznterv(db::Session& session) : session_(session) {
     DBGrid4->Columns().Add("Agazperc", "éves %", 65);
     DBGrid4->Columns().Add("Otagazparc", "Ötévi %", 65);
 
-    Button2 = new ui::TButton(this, "törlés");
-    Button2->SetBounds(8, 602, 90, 27);
-    Button3 = new ui::TButton(this, "nyomtatás");
-    Button3->SetBounds(700, 602, 90, 27);
-    Button4 = new ui::TButton(this, "bezárás");
-    Button4->SetBounds(802, 602, 90, 27);
+    Button2 = ui::Make<ui::TButton>(this, {8, 602, 90, 27}, "törlés");
+    Button3 = ui::Make<ui::TButton>(this, {700, 602, 90, 27}, "nyomtatás");
+    Button4 = ui::Make<ui::TButton>(this, {802, 602, 90, 27}, "bezárás");
 
     OnShow = Handler(&Tfoldhasznterv::FormShow);
     OnClose = Handler(&Tfoldhasznterv::FormClose);

@@ -101,70 +101,49 @@ TParcAktiv::TParcAktiv(db::Session& session) : session_(session) {
     Table2.SetTableName("Magfajtak.db");
     Table2.SetIndexFieldNames("Faj");
 
-    DBGrid1 = new ui::TDBGrid(this);
-    DBGrid1->SetBounds(8, 8, 380, 420);
-    DBGrid1->SetDataSource(&DataSource1);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
-    DBGrid1->Columns().Add("Evj", "G. év", 45);
-    DBGrid1->Columns().Add("Parcsor", "S.Sz.", 40);
-    DBGrid1->Columns().Add("Agazat", "Ágazat", 110);
-    DBGrid1->Columns().Add("Ter", "Terület", 70);
-    DBGrid1->Columns().Add("Hazmeg", "Házi megnevezés", 100);
+    DBGrid1 = ui::ListGrid(this, {8, 8, 380, 420}, &DataSource1,
+                           {{"Evj", "G. év", 45},
+                            {"Parcsor", "S.Sz.", 40},
+                            {"Agazat", "Ágazat", 110},
+                            {"Ter", "Terület", 70},
+                            {"Hazmeg", "Házi megnevezés", 100}});
 
-    GroupBox1 = new ui::TGroupBox(this, "Általános adatok");
-    GroupBox1->SetBounds(396, 8, 416, 420);
+    GroupBox1 = ui::Make<ui::TGroupBox>(this, {396, 8, 416, 420}, "Általános adatok");
     const int l = 10, x = 190;
-    ui::AddLabel(GroupBox1, "Ágazat :", l, 24);
-    DBLookupComboBox1 = new ui::TDBLookupComboBox(GroupBox1);
-    DBLookupComboBox1->SetBounds(x, 24, 180, 22);
+    ui::CaptionColumn rows(GroupBox1, {l, 150, x, 24, 30});
+    DBLookupComboBox1 = rows.Add<ui::TDBLookupComboBox>("Ágazat :", 180);
     DBLookupComboBox1->SetListSource(&DataSource2);
     DBLookupComboBox1->SetKeyField("Faj");
     DBLookupComboBox1->SetListField("Faj");
-    Button3 = new ui::TButton(GroupBox1, "+");
-    Button3->SetBounds(x + 186, 23, 24, 24);
-    ui::AddLabel(GroupBox1, "Gazdasági év :", l, 54);
-    ComboBox1 = new ui::TComboBox(GroupBox1);
-    ComboBox1->SetBounds(x, 54, 80, 22);
+    Button3 = ui::Make<ui::TButton>(GroupBox1, {x + 186, rows.Top() - 1, 24, 24}, "+");
+    ComboBox1 = rows.Add<ui::TComboBox>("Gazdasági év :", 80);
     ui::YearBox(ComboBox1);
     ComboBox1->SetMaxLength(4);
-    ui::AddLabel(GroupBox1, "Házi megnevezés :", l, 84);
-    Edit1 = ui::AddEdit(GroupBox1, x, 84, 210, 30);
-    ui::AddLabel(GroupBox1, "Hasznosítási kód :", l, 114);
-    Edit2 = ui::AddEdit(GroupBox1, x, 114, 60, 5);
-    ui::AddLabel(GroupBox1, "Talajvizsgálat típusa :", l, 144, 170);
-    ComboBox2 = new ui::TComboBox(GroupBox1);
-    ComboBox2->SetBounds(x, 144, 120, 22);
+    Edit1 = rows.Edit("Házi megnevezés :", 210, 30);
+    Edit2 = rows.Edit("Hasznosítási kód :", 60, 5);
+    ComboBox2 = rows.Add<ui::TComboBox>({"Talajvizsgálat típusa :", 170}, 120);
     ComboBox2->Items().AddStrings({"szűkített", "bővített", "teljes"});
     ComboBox2->SetText("teljes");
     ComboBox2->SetMaxLength(20); // Parclellak02.db Tvizsgtip
-    ui::AddLabel(GroupBox1, "Szaporítóanyag típusa :", l, 174, 170);
-    ComboBox3 = new ui::TComboBox(GroupBox1);
-    ComboBox3->SetBounds(x, 174, 120, 22);
+    ComboBox3 = rows.Add<ui::TComboBox>({"Szaporítóanyag típusa :", 170}, 120);
     ComboBox3->Items().AddStrings({"Palánta", "Vetőmag"});
     ComboBox3->SetMaxLength(40);
-    ui::AddLabel(GroupBox1, "Hozamterv :", l, 204);
-    Edit3 = ui::AddEdit(GroupBox1, x, 204, 80);
+    Edit3 = rows.Edit("Hozamterv :", 80);
     ui::FitToFields(session, "parcellak", {{Edit3, "Tervhozam"}});
-    ui::AddLabel(GroupBox1, "t/ha", x + 86, 204, 40);
-    CheckBox1 = new ui::TCheckBox(GroupBox1, "Másodvetés :");
-    CheckBox1->SetBounds(l, 234, 390, 20);
-    CheckBox2 = new ui::TCheckBox(GroupBox1, "Vis major eset :");
-    CheckBox2->SetBounds(l, 256, 390, 20);
-    CheckBox3 = new ui::TCheckBox(GroupBox1, "Tápanyag-gazd. terv teljesült :");
-    CheckBox3->SetBounds(l, 278, 390, 20);
-    CheckBox4 = new ui::TCheckBox(GroupBox1, "Melléktermék/zöldtrágya talajba forgatása :");
-    CheckBox4->SetBounds(l, 300, 390, 20);
+    ui::AddLabel(GroupBox1, "t/ha", x + 86, rows.Top(), 40);
+    CheckBox1 = ui::Make<ui::TCheckBox>(GroupBox1, {l, 234, 390, 20}, "Másodvetés :");
+    CheckBox2 = ui::Make<ui::TCheckBox>(GroupBox1, {l, 256, 390, 20}, "Vis major eset :");
+    CheckBox3 =
+        ui::Make<ui::TCheckBox>(GroupBox1, {l, 278, 390, 20}, "Tápanyag-gazd. terv teljesült :");
+    CheckBox4 = ui::Make<ui::TCheckBox>(GroupBox1, {l, 300, 390, 20},
+                                        "Melléktermék/zöldtrágya talajba forgatása :");
     ui::AddLabel(GroupBox1, "Megjegyzés :", l, 326);
     Edit4 = ui::AddEdit(GroupBox1, x, 326, 210, 100);
-    Button4 = new ui::TButton(GroupBox1, "Tápanyag-gazdálkodási terv");
-    Button4->SetBounds(l, 370, 190, 27);
-    Button5 = new ui::TButton(GroupBox1, "Termelést befolyásoló tényezők");
-    Button5->SetBounds(206, 370, 200, 27);
-    Button2 = new ui::TButton(this, "Rögzítés");
-    Button2->SetBounds(600, 440, 100, 27);
-    Button1 = new ui::TButton(this, "Mégsem");
-    Button1->SetBounds(712, 440, 100, 27);
+    Button4 = ui::Make<ui::TButton>(GroupBox1, {l, 370, 190, 27}, "Tápanyag-gazdálkodási terv");
+    Button5 =
+        ui::Make<ui::TButton>(GroupBox1, {206, 370, 200, 27}, "Termelést befolyásoló tényezők");
+    Button2 = ui::Make<ui::TButton>(this, {600, 440, 100, 27}, "Rögzítés");
+    Button1 = ui::Make<ui::TButton>(this, {712, 440, 100, 27}, "Mégsem");
 
     auto* popup = new ui::TPopupMenu(this);
     popup->Add("Rögzítés      CTRL+S")->OnClick = Handler(&TParcAktiv::Button2Click);

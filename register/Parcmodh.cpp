@@ -74,14 +74,16 @@ ui::TStringGrid* MakeGrid(QWidget* parent, std::vector<int> widths, int left, in
     return grid;
 }
 
-ui::TDBGrid* PickGrid(QWidget* parent, db::TDataSource* source) {
-    auto* grid = new ui::TDBGrid(parent);
-    grid->SetBounds(8, 26, 444, 220);
-    grid->SetDataSource(source);
-    grid->SetReadOnly(true);
-    grid->SetRowSelect(true);
-    return grid;
+// A list to pick from, hidden until its button shows it, with its caption on top.
+ui::TPanel* PickPanel(QWidget* parent, ui::Bounds bounds, const char* caption, int width = 300) {
+    auto* panel = ui::Make<ui::TPanel>(parent, bounds);
+    panel->setAutoFillBackground(true);
+    panel->hide();
+    ui::AddLabel(panel, caption, 8, 2, width);
+    return panel;
 }
+
+constexpr ui::Bounds kPickGrid{8, 26, 444, 220};
 
 } // namespace
 
@@ -116,63 +118,45 @@ TParcmod::TParcmod(db::Session& session) : session_(session), Side(this, session
     Query4.SQL().Add("   ON  (kotegyter.Akgkod = celprogramok.Id)  ");
     Query4.SQL().Add("WHERE kotegyter.Deleted = false");
 
-    Label1 = new ui::TLabel(this, "");
-    Label1->SetBounds(8, 4, 400, 18);
+    Label1 = ui::Make<ui::TLabel>(this, {8, 4, 400, 18}, "");
     Label1->SetBold(true);
     Label2 = ui::AddLabel(this, "Táblát megelőző táblák :", 8, 24, 300);
     StringGrid1 = MakeGrid(this, {50, 45, 120, 80, 115}, 8, 46, 420, 150);
     StringGrid2 = MakeGrid(this, {60, 60}, 8, 46, 10, 10);
     StringGrid2->hide();
-    Button4 = new ui::TButton(this, "Tábla hozzáadása");
-    Button4->SetBounds(8, 200, 130, 25);
-    Button5 = new ui::TButton(this, "Sor törlése");
-    Button5->SetBounds(146, 200, 100, 25);
+    Button4 = ui::Make<ui::TButton>(this, {8, 200, 130, 25}, "Tábla hozzáadása");
+    Button5 = ui::Make<ui::TButton>(this, {146, 200, 100, 25}, "Sor törlése");
     Label3 = ui::AddLabel(this, "Táblát befogadó ingatlan (hrsz):", 8, 230, 300);
     StringGrid3 = MakeGrid(this, {120, 90, 200}, 8, 252, 420, 150);
     StringGrid4 = MakeGrid(this, {60, 60}, 8, 252, 10, 10);
     StringGrid4->hide();
-    Button6 = new ui::TButton(this, "Más terület hozzáadása");
-    Button6->SetBounds(8, 406, 160, 25);
-    Button7 = new ui::TButton(this, "Sor törlése");
-    Button7->SetBounds(176, 406, 100, 25);
+    Button6 = ui::Make<ui::TButton>(this, {8, 406, 160, 25}, "Más terület hozzáadása");
+    Button7 = ui::Make<ui::TButton>(this, {176, 406, 100, 25}, "Sor törlése");
 
-    GroupBox1 = new ui::TGroupBox(this, "Általános adatok");
-    GroupBox1->SetBounds(436, 24, 436, 550);
+    GroupBox1 = ui::Make<ui::TGroupBox>(this, {436, 24, 436, 550}, "Általános adatok");
     const int l = 8, x = 200;
-    ui::AddLabel(GroupBox1, "Gazdasági év :", l, 20);
-    Edit3 = ui::AddEdit(GroupBox1, x, 20, 60, 4);
-    ui::AddLabel(GroupBox1, "Tábla sorszám :", l, 46);
-    Edit4 = ui::AddEdit(GroupBox1, x, 46, 60, 5);
-    ui::AddLabel(GroupBox1, "Házi megnevezés :", l, 72);
-    Edit1 = ui::AddEdit(GroupBox1, x, 72, 220, 30);
-    ui::AddLabel(GroupBox1, "Ágazat :", l, 98);
-    ComboBox2 = new ui::TComboBox(GroupBox1, ui::csDropDownList);
-    ComboBox2->SetBounds(x, 98, 220, 22);
-    ui::AddLabel(GroupBox1, "Hasznosítási kód :", l, 124);
-    Edit8 = ui::AddEdit(GroupBox1, x, 124, 60, 5);
-    ui::AddLabel(GroupBox1, "Terület (m²) :", l, 150);
-    Edit2 = ui::AddEdit(GroupBox1, x, 150, 100);
-    ui::AddLabel(GroupBox1, "Hozamterv (t/ha) :", l, 176);
-    Edit9 = ui::AddEdit(GroupBox1, x, 176, 80);
+    ui::CaptionColumn rows(GroupBox1, {l, 150, x, 20, 26});
+    Edit3 = rows.Edit("Gazdasági év :", 60, 4);
+    Edit4 = rows.Edit("Tábla sorszám :", 60, 5);
+    Edit1 = rows.Edit("Házi megnevezés :", 220, 30);
+    ComboBox2 = rows.Add<ui::TComboBox>("Ágazat :", 220, ui::csDropDownList);
+    Edit8 = rows.Edit("Hasznosítási kód :", 60, 5);
+    Edit2 = rows.Edit("Terület (m²) :", 100);
+    Edit9 = rows.Edit("Hozamterv (t/ha) :", 80);
     ui::FitToFields(session, "parcellak",
                     {{Edit3, "Evj"}, {Edit4, "Parcsor"}, {Edit2, "Ter"}, {Edit9, "Tervhozam"}});
-    ui::AddLabel(GroupBox1, "Szaporítóanyag típusa :", l, 202, 180);
-    ComboBox4 = new ui::TComboBox(GroupBox1);
-    ComboBox4->SetBounds(x, 202, 160, 22);
+    ComboBox4 = rows.Add<ui::TComboBox>({"Szaporítóanyag típusa :", 180}, 160);
     ComboBox4->Items().AddStrings({"Palánta", "Vetőmag"});
     ComboBox4->SetMaxLength(40);
-    CheckBox2 = new ui::TCheckBox(GroupBox1, "Másodvetés :");
-    CheckBox2->SetBounds(l, 230, 420, 20);
-    CheckBox3 = new ui::TCheckBox(GroupBox1, "Vis major eset :");
-    CheckBox3->SetBounds(l, 252, 420, 20);
-    CheckBox4 = new ui::TCheckBox(GroupBox1, "Tápanyag-gazd. terv teljesült :");
-    CheckBox4->SetBounds(l, 274, 420, 20);
-    CheckBox5 = new ui::TCheckBox(GroupBox1, "Melléktermék/zöldtrágya talajba forgatása :");
-    CheckBox5->SetBounds(l, 296, 420, 20);
+    CheckBox2 = ui::Make<ui::TCheckBox>(GroupBox1, {l, 230, 420, 20}, "Másodvetés :");
+    CheckBox3 = ui::Make<ui::TCheckBox>(GroupBox1, {l, 252, 420, 20}, "Vis major eset :");
+    CheckBox4 =
+        ui::Make<ui::TCheckBox>(GroupBox1, {l, 274, 420, 20}, "Tápanyag-gazd. terv teljesült :");
+    CheckBox5 = ui::Make<ui::TCheckBox>(GroupBox1, {l, 296, 420, 20},
+                                        "Melléktermék/zöldtrágya talajba forgatása :");
     ui::AddLabel(GroupBox1, "Megjegyzés :", l, 320);
     Edit16 = ui::AddEdit(GroupBox1, x, 320, 220, 100);
-    CheckBox10 = new ui::TCheckBox(GroupBox1, "AKG-s tábla (igen/nem)");
-    CheckBox10->SetBounds(l, 348, 300, 20);
+    CheckBox10 = ui::Make<ui::TCheckBox>(GroupBox1, {l, 348, 300, 20}, "AKG-s tábla (igen/nem)");
     Ket = reg::PlaceKetChoice(GroupBox1, &DataSource5, l, 372, 420, 170, " :");
     DBGrid5 = Ket.grid;
     Panel4 = Ket.panel;
@@ -185,8 +169,7 @@ TParcmod::TParcmod(db::Session& session) : session_(session), Side(this, session
 
     int bx = 8;
     auto command = [&](const std::string& caption, int width) {
-        auto* b = new ui::TButton(this, caption);
-        b->SetBounds(bx, 584, width, 27);
+        auto* b = ui::Make<ui::TButton>(this, {bx, 584, width, 27}, caption);
         bx += width + 8;
         return b;
     };
@@ -197,59 +180,38 @@ TParcmod::TParcmod(db::Session& session) : session_(session), Side(this, session
     Button3 = command("Rögzítés", 100);
     Button2 = command("Bezárás", 100);
 
-    Panel2 = new ui::TPanel(this);
-    Panel2->setAutoFillBackground(true);
-    Panel2->SetBounds(328, 48, 460, 290);
-    Panel2->hide();
-    ui::AddLabel(Panel2, "Parcellák listája :", 8, 2, 300);
-    DBGrid2 = PickGrid(Panel2, &DataSource3);
-    DBGrid2->Columns().Add("Evj", "G. év", 50);
-    DBGrid2->Columns().Add("Parcsor", "S.sz.", 50);
-    DBGrid2->Columns().Add("Agazat", "Ágazat", 120);
-    DBGrid2->Columns().Add("Ter", "Terület", 80);
-    DBGrid2->Columns().Add("Hazmeg", "Házimegnevezés", 120);
-    Button8 = new ui::TButton(Panel2, "Kiválaszt");
-    Button8->SetBounds(252, 254, 95, 27);
-    Button10 = new ui::TButton(Panel2, "Mégsem");
-    Button10->SetBounds(357, 254, 95, 27);
-    Panel3 = new ui::TPanel(this);
-    Panel3->setAutoFillBackground(true);
-    Panel3->SetBounds(328, 200, 460, 290);
-    Panel3->hide();
-    ui::AddLabel(Panel3, "Táblák listája :", 8, 2, 300);
-    DBGrid3 = PickGrid(Panel3, &DataSource4);
-    DBGrid3->Columns().Add("Helysz", "Helyrajzi szám", 100);
-    DBGrid3->Columns().Add("Hazmeg", "Hazi megnevezés", 120);
-    DBGrid3->Columns().Add("Ter", "Terület", 70);
-    DBGrid3->Columns().Add("Blok", "Blokkkazonosító", 80);
-    DBGrid3->Columns().Add("Muvag", "Muvelési ág", 70);
-    Button9 = new ui::TButton(Panel3, "Kiválaszt");
-    Button9->SetBounds(252, 254, 95, 27);
-    Button11 = new ui::TButton(Panel3, "Mégsem");
-    Button11->SetBounds(357, 254, 95, 27);
+    Panel2 = PickPanel(this, {328, 48, 460, 290}, "Parcellák listája :");
+    DBGrid2 = ui::ListGrid(Panel2, kPickGrid, &DataSource3,
+                           {{"Evj", "G. év", 50},
+                            {"Parcsor", "S.sz.", 50},
+                            {"Agazat", "Ágazat", 120},
+                            {"Ter", "Terület", 80},
+                            {"Hazmeg", "Házimegnevezés", 120}});
+    Button8 = ui::Make<ui::TButton>(Panel2, {252, 254, 95, 27}, "Kiválaszt");
+    Button10 = ui::Make<ui::TButton>(Panel2, {357, 254, 95, 27}, "Mégsem");
+    Panel3 = PickPanel(this, {328, 200, 460, 290}, "Táblák listája :");
+    DBGrid3 = ui::ListGrid(Panel3, kPickGrid, &DataSource4,
+                           {{"Helysz", "Helyrajzi szám", 100},
+                            {"Hazmeg", "Hazi megnevezés", 120},
+                            {"Ter", "Terület", 70},
+                            {"Blok", "Blokkkazonosító", 80},
+                            {"Muvag", "Muvelési ág", 70}});
+    Button9 = ui::Make<ui::TButton>(Panel3, {252, 254, 95, 27}, "Kiválaszt");
+    Button11 = ui::Make<ui::TButton>(Panel3, {357, 254, 95, 27}, "Mégsem");
     // While a list to pick from is open, nothing beside it runs: "Másik tábla" would
     // otherwise change the field the pick is for.
     ui::EditBoxOverList(Panel2);
     ui::EditBoxOverList(Panel3);
 
-    Panel1 = new ui::TPanel(this);
-    Panel1->setAutoFillBackground(true);
-    Panel1->SetBounds(184, 120, 520, 330);
-    Panel1->hide();
-    ui::AddLabel(Panel1, "Módosítandó parcella kiválasztása.", 8, 2, 400);
-    DBGrid1 = new ui::TDBGrid(Panel1);
-    DBGrid1->SetBounds(8, 26, 504, 260);
-    DBGrid1->SetDataSource(&DataSource1);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
-    DBGrid1->Columns().Add("Evj", "G. év", 50);
-    DBGrid1->Columns().Add("Parcsor", "S.Sz.", 50);
-    DBGrid1->Columns().Add("Ter", "Terület", 80);
-    DBGrid1->Columns().Add("Agazat", "Ágazat", 120);
-    DBGrid1->Columns().Add("Hazmeg", "Hazimegnevezés", 120);
-    DBGrid1->Columns().Add("Masod", "Másodvetés", 70);
-    Button1 = new ui::TButton(Panel1, "Kiválasztás");
-    Button1->SetBounds(412, 294, 100, 27);
+    Panel1 = PickPanel(this, {184, 120, 520, 330}, "Módosítandó parcella kiválasztása.", 400);
+    DBGrid1 = ui::ListGrid(Panel1, {8, 26, 504, 260}, &DataSource1,
+                           {{"Evj", "G. év", 50},
+                            {"Parcsor", "S.Sz.", 50},
+                            {"Ter", "Terület", 80},
+                            {"Agazat", "Ágazat", 120},
+                            {"Hazmeg", "Hazimegnevezés", 120},
+                            {"Masod", "Másodvetés", 70}});
+    Button1 = ui::Make<ui::TButton>(Panel1, {412, 294, 100, 27}, "Kiválasztás");
 
     OnActivate = Handler(&TParcmod::FormActivate);
     OnClose = Handler(&TParcmod::FormClose);

@@ -63,73 +63,49 @@ TUjparcellaF::TUjparcellaF(db::Session& session) : session_(session), Side(this,
     Query2.SQL().Add("WHERE kotegyter.Deleted = false");
 
     ui::AddLabel(this, "Helyrajzi számok (CTRL-al több is jelölhető) :", 8, 4, 360);
-    DBGrid1 = new ui::TDBGrid(this);
-    DBGrid1->SetBounds(8, 24, 380, 200);
-    DBGrid1->SetDataSource(&DataSource2);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
+    DBGrid1 = ui::ListGrid(this, {8, 24, 380, 200}, &DataSource2,
+                           {{"Helysz", "Helyrajzi szám", 100},
+                            {"Ter", "Terület", 70},
+                            {"Hazmeg", "Házi megnevezés", 110},
+                            {"Blok", "Blokkazonosító", 90}});
     DBGrid1->SetMultiSelect(true);
-    DBGrid1->Columns().Add("Helysz", "Helyrajzi szám", 100);
-    DBGrid1->Columns().Add("Ter", "Terület", 70);
-    DBGrid1->Columns().Add("Hazmeg", "Házi megnevezés", 110);
-    DBGrid1->Columns().Add("Blok", "Blokkazonosító", 90);
-    Button4 = new ui::TButton(this, "Kijelölés visszavonása");
-    Button4->SetBounds(8, 228, 160, 25);
+    Button4 = ui::Make<ui::TButton>(this, {8, 228, 160, 25}, "Kijelölés visszavonása");
     ui::AddLabel(this, "Megelőző táblák (CTRL-al több is jelölhető) :", 8, 258, 360);
-    DBGrid2 = new ui::TDBGrid(this);
-    DBGrid2->SetBounds(8, 278, 380, 200);
-    DBGrid2->SetDataSource(&DataSource3);
-    DBGrid2->SetReadOnly(true);
-    DBGrid2->SetRowSelect(true);
+    DBGrid2 = ui::ListGrid(this, {8, 278, 380, 200}, &DataSource3,
+                           {{"Evj", "G. év", 45},
+                            {"Parcsor", "S.Sz.", 40},
+                            {"Agazat", "Ágazat", 110},
+                            {"Ter", "Terület", 70},
+                            {"Hazmeg", "Házi megnevezés", 100}});
     DBGrid2->SetMultiSelect(true);
-    DBGrid2->Columns().Add("Evj", "G. év", 45);
-    DBGrid2->Columns().Add("Parcsor", "S.Sz.", 40);
-    DBGrid2->Columns().Add("Agazat", "Ágazat", 110);
-    DBGrid2->Columns().Add("Ter", "Terület", 70);
-    DBGrid2->Columns().Add("Hazmeg", "Házi megnevezés", 100);
-    Button5 = new ui::TButton(this, "Kijelölés visszavonása");
-    Button5->SetBounds(8, 482, 160, 25);
+    Button5 = ui::Make<ui::TButton>(this, {8, 482, 160, 25}, "Kijelölés visszavonása");
 
     const int l = 400, x = 560;
-    ui::AddLabel(this, "Gazdasági év", l, 8);
-    Edit4 = ui::AddEdit(this, x, 8, 60, 4);
-    ui::AddLabel(this, "Tábla sorszám", l, 36);
-    Edit1 = ui::AddEdit(this, x, 36, 60, 5);
-    ui::AddLabel(this, "Házi megnevezés", l, 64);
-    Edit2 = ui::AddEdit(this, x, 64, 240, 30);
-    ui::AddLabel(this, "Ágazat", l, 92);
-    DBLookupComboBox1 = new ui::TDBLookupComboBox(this);
-    DBLookupComboBox1->SetBounds(x, 92, 210, 22);
+    ui::CaptionColumn rows(this, {l, 150, x, 8, 28});
+    Edit4 = rows.Edit("Gazdasági év", 60, 4);
+    Edit1 = rows.Edit("Tábla sorszám", 60, 5);
+    Edit2 = rows.Edit("Házi megnevezés", 240, 30);
+    DBLookupComboBox1 = rows.Add<ui::TDBLookupComboBox>("Ágazat", 210);
     DBLookupComboBox1->SetListSource(&DataSource1);
     DBLookupComboBox1->SetKeyField("Faj");
     DBLookupComboBox1->SetListField("Faj");
-    Button3 = new ui::TButton(this, "+");
-    Button3->SetBounds(x + 216, 91, 24, 24);
-    ui::AddLabel(this, "Hasznosítási kód", l, 120);
-    Edit9 = ui::AddEdit(this, x, 120, 60, 5);
-    ui::AddLabel(this, "Az új tábla területe (m²)", l, 148);
-    Edit3 = ui::AddEdit(this, x, 148, 100);
-    ui::AddLabel(this, "Hozamterv (t/ha)", l, 176);
-    Edit8 = ui::AddEdit(this, x, 176, 80);
+    Button3 = ui::Make<ui::TButton>(this, {x + 216, rows.Top() - 1, 24, 24}, "+");
+    Edit9 = rows.Edit("Hasznosítási kód", 60, 5);
+    Edit3 = rows.Edit("Az új tábla területe (m²)", 100);
+    Edit8 = rows.Edit("Hozamterv (t/ha)", 80);
     ui::FitToFields(session, "parcellak",
                     {{Edit4, "Evj"}, {Edit1, "Parcsor"}, {Edit3, "Ter"}, {Edit8, "Tervhozam"}});
-    ui::AddLabel(this, "Szaporítóanyag típusa", l, 204);
-    ComboBox2 = new ui::TComboBox(this);
-    ComboBox2->SetBounds(x, 204, 160, 22);
+    ComboBox2 = rows.Add<ui::TComboBox>("Szaporítóanyag típusa", 160);
     ComboBox2->Items().AddStrings({"Palánta", "Vetőmag"});
     ComboBox2->SetMaxLength(40);
-    CheckBox1 = new ui::TCheckBox(this, "Másodvetés");
-    CheckBox1->SetBounds(l, 232, 180, 20);
-    CheckBox2 = new ui::TCheckBox(this, "Vis major eset");
-    CheckBox2->SetBounds(x + 30, 232, 200, 20);
-    CheckBox3 = new ui::TCheckBox(this, "Tápanyag-gazd. terv teljesült");
-    CheckBox3->SetBounds(l, 254, 400, 20);
-    CheckBox4 = new ui::TCheckBox(this, "Melléktermék/zöldtrágya talajba forgatása");
-    CheckBox4->SetBounds(l, 276, 400, 20);
+    CheckBox1 = ui::Make<ui::TCheckBox>(this, {l, 232, 180, 20}, "Másodvetés");
+    CheckBox2 = ui::Make<ui::TCheckBox>(this, {x + 30, 232, 200, 20}, "Vis major eset");
+    CheckBox3 = ui::Make<ui::TCheckBox>(this, {l, 254, 400, 20}, "Tápanyag-gazd. terv teljesült");
+    CheckBox4 = ui::Make<ui::TCheckBox>(this, {l, 276, 400, 20},
+                                        "Melléktermék/zöldtrágya talajba forgatása");
     ui::AddLabel(this, "Megjegyzés", l, 300);
     Edit16 = ui::AddEdit(this, x, 300, 240, 100);
-    CheckBox5 = new ui::TCheckBox(this, "AKG-s tábla (igen/nem)");
-    CheckBox5->SetBounds(l, 330, 300, 20);
+    CheckBox5 = ui::Make<ui::TCheckBox>(this, {l, 330, 300, 20}, "AKG-s tábla (igen/nem)");
     Ket = reg::PlaceKetChoice(this, &DataSource4, l, 354, 412, 150);
     DBGrid4 = Ket.grid;
     Panel2 = Ket.panel;
@@ -140,14 +116,11 @@ TUjparcellaF::TUjparcellaF(db::Session& session) : session_(session), Side(this,
     Edit17 = Ket.katText;
     Edit18 = Ket.naturaText;
 
-    Button6 = new ui::TButton(this, "Tápanyag-gazdálkodási terv készítése");
-    Button6->SetBounds(8, 520, 250, 27);
-    Button7 = new ui::TButton(this, "Ültetvény - gyep adatok");
-    Button7->SetBounds(268, 520, 180, 27);
-    Button1 = new ui::TButton(this, "Rögzítés");
-    Button1->SetBounds(600, 560, 100, 27);
-    Button2 = new ui::TButton(this, "Mégsem");
-    Button2->SetBounds(712, 560, 100, 27);
+    Button6 =
+        ui::Make<ui::TButton>(this, {8, 520, 250, 27}, "Tápanyag-gazdálkodási terv készítése");
+    Button7 = ui::Make<ui::TButton>(this, {268, 520, 180, 27}, "Ültetvény - gyep adatok");
+    Button1 = ui::Make<ui::TButton>(this, {600, 560, 100, 27}, "Rögzítés");
+    Button2 = ui::Make<ui::TButton>(this, {712, 560, 100, 27}, "Mégsem");
     SetTabOrder({DBGrid1,   Button4,           DBGrid2,   Button5,   Edit4,     Edit1,
                  Edit2,     DBLookupComboBox1, Button3,   Edit9,     Edit3,     Edit8,
                  ComboBox2, CheckBox1,         CheckBox2, CheckBox3, CheckBox4, Edit16,
