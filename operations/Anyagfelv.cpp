@@ -100,17 +100,17 @@ TAnyagfel::TAnyagfel(db::Session& session) : session_(session) {
     auto* pesticide = new ui::TTabSheet(PageControl1, "Növényvédő");
     auto* seed = new ui::TTabSheet(PageControl1, "Vetőmag");
     const int x = 170;
+    const ui::CaptionColumn::Layout column{8, 150, x, 12, 30};
 
-    Label(fertiliser, 8, 12, "Megnevezés :");
-    DBLookupComboBox1 = Lookup(fertiliser, {x, 12, 300, 22}, &DataSource1, "Kod", "Nev");
-    Label(fertiliser, 8, 42, "Meglévő mennyiség :");
-    DBEdit2 = StockEdit(fertiliser, {x, 42, 100, 22}, &DataSource1);
-    DBText1 = UnitText(fertiliser, {x + 106, 45, 40, 16}, &DataSource1);
-    Label(fertiliser, 8, 72, "Felhasznált mennyiség :");
-    Edit10 = ui::Make<ui::TEdit>(fertiliser, {x, 72, 100, 22});
-    ComboBox1 =
-        UnitCombo(fertiliser, {x + 106, 72, 60, 22}, {"g", "kg", "t", "ml", "l", "m3", "db"}, "kg");
-    Label(fertiliser, x + 170, 72, "/ha", 30);
+    ui::CaptionColumn rows(fertiliser, column);
+    DBLookupComboBox1 =
+        Lookup(fertiliser, rows.Next("Megnevezés :", 300), &DataSource1, "Kod", "Nev");
+    DBEdit2 = StockEdit(fertiliser, rows.Next("Meglévő mennyiség :", 100), &DataSource1);
+    DBText1 = UnitText(fertiliser, {x + 106, rows.Top() + 3, 40, 16}, &DataSource1);
+    Edit10 = rows.Edit("Felhasznált mennyiség :", 100);
+    ComboBox1 = UnitCombo(fertiliser, {x + 106, rows.Top(), 60, 22},
+                          {"g", "kg", "t", "ml", "l", "m3", "db"}, "kg");
+    Label(fertiliser, x + 170, rows.Top(), "/ha", 30);
     Button4 = ui::Make<ui::TButton>(fertiliser, {x + 210, 70, 170, 25}, "Összes felhasznált anyag");
     CheckBox1 = ui::Make<ui::TCheckBox>(fertiliser, {8, 104, 200, 20}, "Hatóanyag összetétel :");
     Label(fertiliser, 8, 130, "Nitrogén :", 70);
@@ -134,51 +134,40 @@ TAnyagfel::TAnyagfel(db::Session& session) : session_(session) {
     DateTimePicker1 = ui::Make<ui::TDateTimePicker>(fertiliser, {220, 268, 110, 22});
     DateTimePicker1->SetEnabled(false);
 
-    Label(pesticide, 8, 12, "Megnevezés :");
-    DBLookupComboBox2 = Lookup(pesticide, {x, 12, 300, 22}, &DataSource2, "Kod", "Nev");
-    Label(pesticide, 8, 42, "Meglévő mennyiség :");
-    DBEdit1 = StockEdit(pesticide, {x, 42, 100, 22}, &DataSource2);
-    DBText2 = UnitText(pesticide, {x + 106, 45, 40, 16}, &DataSource2);
-    Label(pesticide, 8, 72, "Felhasznált mennyiség :");
-    Edit12 = ui::Make<ui::TEdit>(pesticide, {x, 72, 100, 22});
-    ComboBox2 =
-        UnitCombo(pesticide, {x + 106, 72, 60, 22}, {"g", "kg", "t", "ml", "l", "m3", "db"}, "l");
-    Label(pesticide, x + 170, 72, "/ha", 30);
+    rows = ui::CaptionColumn(pesticide, column);
+    DBLookupComboBox2 =
+        Lookup(pesticide, rows.Next("Megnevezés :", 300), &DataSource2, "Kod", "Nev");
+    DBEdit1 = StockEdit(pesticide, rows.Next("Meglévő mennyiség :", 100), &DataSource2);
+    DBText2 = UnitText(pesticide, {x + 106, rows.Top() + 3, 40, 16}, &DataSource2);
+    Edit12 = rows.Edit("Felhasznált mennyiség :", 100);
+    ComboBox2 = UnitCombo(pesticide, {x + 106, rows.Top(), 60, 22},
+                          {"g", "kg", "t", "ml", "l", "m3", "db"}, "l");
+    Label(pesticide, x + 170, rows.Top(), "/ha", 30);
     Button5 = ui::Make<ui::TButton>(pesticide, {x + 210, 70, 170, 25}, "Összes felhasznált anyag");
-    Label(pesticide, 8, 102, "Alkalmazás :");
-    DBEdit6 = ui::Make<ui::TDBEdit>(pesticide, {x, 102, 250, 22});
+    DBEdit6 = rows.Add<ui::TDBEdit>("Alkalmazás :", 250);
     DBEdit6->SetDataSource(&DataSource2);
     DBEdit6->SetDataField("Szertip");
     DBEdit6->SetReadOnly(true);
-    Label(pesticide, 8, 132, "Sorszám :");
-    Edit14 = ui::Make<ui::TEdit>(pesticide, {x, 132, 60, 22});
-    Label(pesticide, 8, 162, "Várakozási idő :");
-    Edit7 = ui::Make<ui::TEdit>(pesticide, {x, 162, 60, 22});
-    Label(pesticide, x + 66, 162, "nap", 40);
-    Label(pesticide, 8, 192, "Permetlé mennyisége :");
-    Edit2 = ui::Make<ui::TEdit>(pesticide, {x, 192, 80, 22});
-    Label(pesticide, x + 86, 192, "l/ha", 40);
-    Label(pesticide, 8, 222, "Betakarítás időpontja :");
-    DateTimePicker2 = ui::Make<ui::TDateTimePicker>(pesticide, {x, 222, 110, 22});
-    Label(pesticide, 8, 252, "Felelős :");
-    Edit3 = ui::Make<ui::TEdit>(pesticide, {x, 252, 250, 22});
+    Edit14 = rows.Edit("Sorszám :", 60);
+    Edit7 = rows.Edit("Várakozási idő :", 60);
+    Label(pesticide, x + 66, rows.Top(), "nap", 40);
+    Edit2 = rows.Edit("Permetlé mennyisége :", 80);
+    Label(pesticide, x + 86, rows.Top(), "l/ha", 40);
+    DateTimePicker2 = rows.Add<ui::TDateTimePicker>("Betakarítás időpontja :", 110);
+    Edit3 = rows.Edit("Felelős :", 250);
 
-    Label(seed, 8, 12, "Növény :");
-    DBLookupComboBox4 = Lookup(seed, {x, 12, 250, 22}, &DataSourceM, "Fajkod", "Faj");
-    Label(seed, 8, 42, "Megnevezés :");
-    DBLookupComboBox3 = Lookup(seed, {x, 42, 300, 22}, &DataSource3, "Magkod", "Nev");
+    rows = ui::CaptionColumn(seed, column);
+    DBLookupComboBox4 = Lookup(seed, rows.Next("Növény :", 250), &DataSourceM, "Fajkod", "Faj");
+    DBLookupComboBox3 = Lookup(seed, rows.Next("Megnevezés :", 300), &DataSource3, "Magkod", "Nev");
     DBLookupComboBox3->SetDropDownRows(16);
-    Label(seed, 8, 72, "Felhasznált mennyiség :");
-    Edit11 = ui::Make<ui::TEdit>(seed, {x, 72, 100, 22});
-    ComboBox3 = UnitCombo(seed, {x + 106, 72, 60, 22}, {"g", "kg", "t", "db"}, "kg");
-    Label(seed, x + 170, 72, "/ha", 30);
+    Edit11 = rows.Edit("Felhasznált mennyiség :", 100);
+    ComboBox3 = UnitCombo(seed, {x + 106, rows.Top(), 60, 22}, {"g", "kg", "t", "db"}, "kg");
+    Label(seed, x + 170, rows.Top(), "/ha", 30);
     Button6 = ui::Make<ui::TButton>(seed, {x + 210, 70, 170, 25}, "Összes felhasznált anyag");
-    Label(seed, 8, 102, "Meglévő mennyiség :");
-    DBEdit3 = StockEdit(seed, {x, 102, 100, 22}, &DataSource3);
-    DBText3 = UnitText(seed, {x + 106, 105, 40, 16}, &DataSource3);
-    Label(seed, 8, 132, "Kijuttatott csíraszám :");
-    Edit4 = ui::Make<ui::TEdit>(seed, {x, 132, 100, 22});
-    Label(seed, x + 106, 132, "db/ha", 50);
+    DBEdit3 = StockEdit(seed, rows.Next("Meglévő mennyiség :", 100), &DataSource3);
+    DBText3 = UnitText(seed, {x + 106, rows.Top() + 3, 40, 16}, &DataSource3);
+    Edit4 = rows.Edit("Kijuttatott csíraszám :", 100);
+    Label(seed, x + 106, rows.Top(), "db/ha", 50);
 
     auto totalGroup = [this](ui::Bounds at, ui::TEdit*& edit, ui::TComboBox*& unit,
                              std::initializer_list<const char*> units, ui::TButton*& max,

@@ -193,79 +193,70 @@ TFelhAnyMod::TFelhAnyMod(db::Session& session, std::function<sys::DateTime()> op
     DBText6->SetDataSource(&DataSource2);
     DBText6->SetDataField("Mert");
     ops::Label(GroupBox3, 136, 39, "/ha", 30);
-    auto itemEdit = [this](int top, const char* caption, const char* field) {
-        ops::Label(GroupBox3, 8, top, caption, 160);
-        auto* edit = ui::Make<ui::TDBEdit>(GroupBox3, {170, top, 200, 22});
+    ui::CaptionColumn item(GroupBox3, {8, 160, 170, 64, 26});
+    auto itemEdit = [this, &item](const char* caption, const char* field) {
+        auto* edit = item.Add<ui::TDBEdit>(caption, 200);
         edit->SetDataSource(&DataSource4);
         edit->SetDataField(field);
         return edit;
     };
-    DBEdit4 = itemEdit(64, "Várakozási idő:", "Vido");
-    DBEdit5 = itemEdit(90, "Felalős:", "Felelos");
-    DBEdit6 = itemEdit(116, "Permetlé mennyisége:", "Permetle");
-    ops::Label(GroupBox3, 374, 116, "l/ha", 40);
-    ops::Label(GroupBox3, 8, 142, "Bet. időpontja:", 160);
-    DateTimePicker3 = ui::Make<ui::TDateTimePicker>(GroupBox3, {170, 142, 140, 22});
+    DBEdit4 = itemEdit("Várakozási idő:", "Vido");
+    DBEdit5 = itemEdit("Felalős:", "Felelos");
+    DBEdit6 = itemEdit("Permetlé mennyisége:", "Permetle");
+    ops::Label(GroupBox3, 374, item.Top(), "l/ha", 40);
+    DateTimePicker3 = item.Add<ui::TDateTimePicker>("Bet. időpontja:", 140);
     DateTimePicker3->SetShowCheckbox(true);
     Button25 = ui::Make<ui::TButton>(GroupBox3, {220, 168, 90, 26}, "Rögzítés");
     Button24 = ui::Make<ui::TButton>(GroupBox3, {320, 168, 90, 26}, "Mégsem");
 
     const int x = 170;
     Panel2 = ui::Make<ui::TPanel>(this, {160, 48, 470, 130});
-    ops::Label(Panel2, 8, 8, "Anyag neve :");
-    DBLookupComboBox1 = ops::Lookup(Panel2, {x, 8, 290, 22}, &DataSource5, "Nev", "Nev");
-    ops::Label(Panel2, 8, 36, "Mennyiség :");
-    Edit2 = ui::Make<ui::TEdit>(Panel2, {x, 36, 100, 22});
-    ComboBox1 =
-        ops::UnitCombo(Panel2, {x + 106, 36, 60, 22}, {"g", "kg", "t", "ml", "l", "m3"}, "kg");
-    ops::Label(Panel2, x + 170, 36, "/ha", 30);
-    ops::Label(Panel2, 8, 64, "Meglévő menny :");
-    DBEdit2 = ops::StockEdit(Panel2, {x, 64, 100, 22}, &DataSource5);
-    DBText2 = ops::UnitText(Panel2, {x + 106, 67, 40, 16}, &DataSource5);
+    ui::CaptionColumn rows(Panel2, {8, 150, x, 8, 28});
+    DBLookupComboBox1 =
+        ops::Lookup(Panel2, rows.Next("Anyag neve :", 290), &DataSource5, "Nev", "Nev");
+    Edit2 = rows.Edit("Mennyiség :", 100);
+    ComboBox1 = ops::UnitCombo(Panel2, {x + 106, rows.Top(), 60, 22},
+                               {"g", "kg", "t", "ml", "l", "m3"}, "kg");
+    ops::Label(Panel2, x + 170, rows.Top(), "/ha", 30);
+    DBEdit2 = ops::StockEdit(Panel2, rows.Next("Meglévő menny :", 100), &DataSource5);
+    DBText2 = ops::UnitText(Panel2, {x + 106, rows.Top() + 3, 40, 16}, &DataSource5);
     Button12 = ui::Make<ui::TButton>(Panel2, {x, 96, 100, 26}, "OK");
     Button17 = ui::Make<ui::TButton>(Panel2, {x + 110, 96, 100, 26}, "Mégsem");
 
     Panel3 = ui::Make<ui::TPanel>(this, {128, 96, 480, 210});
-    ops::Label(Panel3, 8, 8, " Megnevezés :");
-    DBLookupComboBox2 = ops::Lookup(Panel3, {x, 8, 300, 22}, &DataSource6, "Nev", "Nev");
-    ops::Label(Panel3, 8, 36, " Felhasznált mennyiség :", 170);
-    Edit12 = ui::Make<ui::TEdit>(Panel3, {x, 36, 100, 22});
-    ComboBox2 =
-        ops::UnitCombo(Panel3, {x + 106, 36, 60, 22}, {"g", "kg", "t", "ml", "l", "m3"}, "kg");
-    ops::Label(Panel3, x + 170, 36, "/ha", 30);
-    ops::Label(Panel3, 8, 64, " Meglévő mennyiség :", 170);
-    DBEdit1 = ops::StockEdit(Panel3, {x, 64, 100, 22}, &DataSource6);
-    DBText3 = ops::UnitText(Panel3, {x + 106, 67, 40, 16}, &DataSource6);
-    ops::Label(Panel3, 8, 92, " Permetlé mennyisége :", 170);
-    Edit4 = ui::Make<ui::TEdit>(Panel3, {x, 92, 100, 22});
-    Edit4->SetMaxLength(ui::TextFieldWidth(session_, "felhanyag", "Permetle"));
-    ops::Label(Panel3, x + 106, 92, "l/ha", 40);
-    ops::Label(Panel3, 8, 120, " Betakarítás időpontja :", 170);
-    DateTimePicker2 = ui::Make<ui::TDateTimePicker>(Panel3, {x, 120, 120, 22});
-    ops::Label(Panel3, 8, 148, " Felelős :", 170);
-    Edit3 = ui::Make<ui::TEdit>(Panel3, {x, 148, 250, 22});
-    Edit3->SetMaxLength(ui::TextFieldWidth(session_, "felhanyag", "Felelos"));
+    rows = ui::CaptionColumn(Panel3, {8, 170, x, 8, 28});
+    DBLookupComboBox2 =
+        ops::Lookup(Panel3, rows.Next({" Megnevezés :", 150}, 300), &DataSource6, "Nev", "Nev");
+    Edit12 = rows.Edit(" Felhasznált mennyiség :", 100);
+    ComboBox2 = ops::UnitCombo(Panel3, {x + 106, rows.Top(), 60, 22},
+                               {"g", "kg", "t", "ml", "l", "m3"}, "kg");
+    ops::Label(Panel3, x + 170, rows.Top(), "/ha", 30);
+    DBEdit1 = ops::StockEdit(Panel3, rows.Next(" Meglévő mennyiség :", 100), &DataSource6);
+    DBText3 = ops::UnitText(Panel3, {x + 106, rows.Top() + 3, 40, 16}, &DataSource6);
+    Edit4 = rows.Edit(" Permetlé mennyisége :", 100,
+                      ui::TextFieldWidth(session_, "felhanyag", "Permetle"));
+    ops::Label(Panel3, x + 106, rows.Top(), "l/ha", 40);
+    DateTimePicker2 = rows.Add<ui::TDateTimePicker>(" Betakarítás időpontja :", 120);
+    Edit3 = rows.Edit(" Felelős :", 250, ui::TextFieldWidth(session_, "felhanyag", "Felelos"));
     Button13 = ui::Make<ui::TButton>(Panel3, {x, 178, 100, 26}, "OK");
     Button15 = ui::Make<ui::TButton>(Panel3, {x + 110, 178, 100, 26}, "Mésem");
 
     Panel4 = ui::Make<ui::TPanel>(this, {136, 280, 490, 180});
-    ops::Label(Panel4, 8, 8, "Növény :");
-    DBLookupComboBox4 = ops::Lookup(Panel4, {x, 8, 250, 22}, &DataSource8, "Faj", "Faj");
+    rows = ui::CaptionColumn(Panel4, {8, 160, x, 8, 28});
+    DBLookupComboBox4 =
+        ops::Lookup(Panel4, rows.Next({"Növény :", 150}, 250), &DataSource8, "Faj", "Faj");
     DBLookupComboBox4->SetDropDownRows(20);
-    ops::Label(Panel4, 8, 36, "Megnevezés :");
-    DBLookupComboBox3 = ops::Lookup(Panel4, {x, 36, 310, 22}, &DataSource7, "Nev", "Nev");
+    DBLookupComboBox3 =
+        ops::Lookup(Panel4, rows.Next({"Megnevezés :", 150}, 310), &DataSource7, "Nev", "Nev");
     DBLookupComboBox3->SetDropDownRows(16);
-    ops::Label(Panel4, 8, 64, "Felhasznált mennyiség :", 160);
-    Edit11 = ui::Make<ui::TEdit>(Panel4, {x, 64, 100, 22});
-    ComboBox3 = ops::UnitCombo(Panel4, {x + 106, 64, 60, 22}, {"g", "kg", "t", "db"}, "kg");
-    ops::Label(Panel4, x + 170, 64, "/ha", 30);
-    ops::Label(Panel4, 8, 92, "Meglévő mennyiség :", 160);
-    DBEdit3 = ops::StockEdit(Panel4, {x, 92, 100, 22}, &DataSource7);
-    DBText4 = ops::UnitText(Panel4, {x + 106, 95, 40, 16}, &DataSource7);
-    ops::Label(Panel4, 8, 120, "Kijuttatott csíraszám :", 160);
-    Edit5 = ui::Make<ui::TEdit>(Panel4, {x, 120, 100, 22});
-    Edit5->SetMaxLength(ui::TextFieldWidth(session_, "felhanyag", "Csira"));
-    ops::Label(Panel4, x + 106, 120, "db/ha", 50);
+    Edit11 = rows.Edit("Felhasznált mennyiség :", 100);
+    ComboBox3 = ops::UnitCombo(Panel4, {x + 106, rows.Top(), 60, 22}, {"g", "kg", "t", "db"}, "kg");
+    ops::Label(Panel4, x + 170, rows.Top(), "/ha", 30);
+    DBEdit3 = ops::StockEdit(Panel4, rows.Next("Meglévő mennyiség :", 100), &DataSource7);
+    DBText4 = ops::UnitText(Panel4, {x + 106, rows.Top() + 3, 40, 16}, &DataSource7);
+    Edit5 = rows.Edit("Kijuttatott csíraszám :", 100,
+                      ui::TextFieldWidth(session_, "felhanyag", "Csira"));
+    ops::Label(Panel4, x + 106, rows.Top(), "db/ha", 50);
     // A quantity, a spray volume and a germ count are what their fields may hold; an
     // active-substance share is a percentage, as the fertiliser master keeps it.
     ui::FitToFields(session_, "felhanyag",
