@@ -15,9 +15,7 @@ void Distinct(db::TQuery& query, const std::string& field) {
 
 // An editable list: the classes already recorded are offered, any other may be typed.
 ui::TComboBox* ValueList(QWidget* parent, int top) {
-    auto* box = new ui::TComboBox(parent);
-    box->SetBounds(170, top, 250, 22);
-    return box;
+    return ui::Make<ui::TComboBox>(parent, {170, top, 250, 22});
 }
 
 void FillFrom(db::TQuery& query, const std::string& field, ui::TComboBox* box) {
@@ -38,45 +36,36 @@ TEgyebNovVed::TEgyebNovVed(db::Session& session) : session_(session) {
     Distinct(Query3, "Tuz");
     Distinct(Query4, "Meregjelzes");
 
-    Label1 = new ui::TLabel(this, "Egyéb növényvédőszer bevitele");
-    Label1->SetBounds(12, 10, 400, 20);
+    Label1 = ui::Make<ui::TLabel>(this, {12, 10, 400, 20}, "Egyéb növényvédőszer bevitele");
     Label1->SetBold(true);
     ui::AddLabel(this, "Megnevezés :", 12, 40);
-    Edit1 = new ui::TEdit(this);
-    Edit1->SetBounds(170, 40, 250, 22);
+    Edit1 = ui::Make<ui::TEdit>(this, {170, 40, 250, 22});
     ui::AddLabel(this, "Szertíus :", 12, 70);
-    ComboBox4 = new ui::TComboBox(this);
-    ComboBox4->SetBounds(170, 70, 250, 22);
-    auto* extra = new ui::TLabel(this, "Kiegészítő adatok :");
-    extra->SetBounds(12, 104, 300, 16);
+    ComboBox4 = ui::Make<ui::TComboBox>(this, {170, 70, 250, 22});
+    auto* extra = ui::Make<ui::TLabel>(this, {12, 104, 300, 16}, "Kiegészítő adatok :");
     extra->SetBold(true);
     ui::AddLabel(this, "Méregjelzés :", 12, 128);
     DBLookupComboBox1 = ValueList(this, 128);
     ui::AddLabel(this, "Hatóanyag :", 12, 158);
-    Edit4 = new ui::TEdit(this);
-    Edit4->SetBounds(170, 158, 250, 22);
+    Edit4 = ui::Make<ui::TEdit>(this, {170, 158, 250, 22});
     ui::AddLabel(this, "Tűzveszélyesség :", 12, 188);
     DBLookupComboBox4 = ValueList(this, 188);
     ui::AddLabel(this, "Forgalamzási kategória :", 12, 218);
-    ComboBox5 = new ui::TComboBox(this, ui::csDropDownList);
-    ComboBox5->SetBounds(170, 218, 70, 22);
+    ComboBox5 = ui::Make<ui::TComboBox>(this, {170, 218, 70, 22}, ui::csDropDownList);
     ComboBox5->Items().AddStrings({"I.", "II.", "III."});
     ComboBox5->SetItemIndex(0);
     ui::AddLabel(this, "Várakozási idő :", 12, 248);
-    ComboBox2 = new ui::TComboBox(this, ui::csDropDownList);
-    ComboBox2->SetBounds(170, 248, 70, 22);
+    ComboBox2 = ui::Make<ui::TComboBox>(this, {170, 248, 70, 22}, ui::csDropDownList);
     ComboBox2->Items().Add("nk");
     for (int days = 1; days <= 40; ++days)
         ComboBox2->Items().Add(std::to_string(days));
     ComboBox2->SetItemIndex(0);
-    (new ui::TLabel(this, "nap"))->SetBounds(246, 251, 40, 16);
+    ui::Make<ui::TLabel>(this, {246, 251, 40, 16}, "nap");
     ui::AddLabel(this, "Mértékegység :", 12, 278);
     ComboBox3 = res::UnitCombo(this, res::KindInfo(res::MaterialKind::Pesticide).entryUnits);
     ComboBox3->SetBounds(170, 278, 70, 22);
-    Button2 = new ui::TButton(this, "Rögzít");
-    Button2->SetBounds(230, 330, 90, 27);
-    Button1 = new ui::TButton(this, "Mégsem");
-    Button1->SetBounds(330, 330, 90, 27);
+    Button2 = ui::Make<ui::TButton>(this, {230, 330, 90, 27}, "Rögzít");
+    Button1 = ui::Make<ui::TButton>(this, {330, 330, 90, 27}, "Mégsem");
     ui::FitToFields(session, "Novenyvedok",
                     {{Edit1, "Nev"},
                      {ComboBox4, "Szertip"},

@@ -24,28 +24,22 @@ TEgyebTerNov::TEgyebTerNov(db::Session& session) : session_(session) {
     SetBorderStyle(ui::bsDialog);
     Table1.SetTableName("Tapanyagok.DB");
 
-    Label1 = new ui::TLabel(this, "Egyéb termésnövelő anyag bevitele");
-    Label1->SetBounds(12, 10, 400, 20);
+    Label1 = ui::Make<ui::TLabel>(this, {12, 10, 400, 20}, "Egyéb termésnövelő anyag bevitele");
     Label1->SetBold(true);
-    (new ui::TLabel(this, "Megnevezése :"))->SetBounds(12, 47, 140, 16);
-    Edit1 = new ui::TEdit(this);
-    Edit1->SetBounds(160, 44, 260, 22);
-    (new ui::TLabel(this, "Hatóanyag összetétel :"))->SetBounds(12, 87, 140, 16);
+    ui::Make<ui::TLabel>(this, {12, 47, 140, 16}, "Megnevezése :");
+    Edit1 = ui::Make<ui::TEdit>(this, {160, 44, 260, 22});
+    ui::Make<ui::TLabel>(this, {12, 87, 140, 16}, "Hatóanyag összetétel :");
     Edit2 = Percent(this, "N :", 160);
     Edit3 = Percent(this, "P :", 252);
     Edit4 = Percent(this, "K :", 344);
-    RadioButton1 = new ui::TRadioButton(this, "Szilárd, granulált");
-    RadioButton1->SetBounds(160, 120, 150, 20);
+    RadioButton1 = ui::Make<ui::TRadioButton>(this, {160, 120, 150, 20}, "Szilárd, granulált");
     RadioButton1->SetChecked(true);
-    RadioButton2 = new ui::TRadioButton(this, "Folyékony");
-    RadioButton2->SetBounds(320, 120, 100, 20);
-    (new ui::TLabel(this, "Mértékegység :"))->SetBounds(12, 155, 140, 16);
+    RadioButton2 = ui::Make<ui::TRadioButton>(this, {320, 120, 100, 20}, "Folyékony");
+    ui::Make<ui::TLabel>(this, {12, 155, 140, 16}, "Mértékegység :");
     ComboBox3 = res::UnitCombo(this, res::KindInfo(res::MaterialKind::Fertiliser).entryUnits);
     ComboBox3->SetBounds(160, 152, 70, 22);
-    Button2 = new ui::TButton(this, "Rögzít");
-    Button2->SetBounds(230, 192, 90, 27);
-    Button1 = new ui::TButton(this, "Mégsem");
-    Button1->SetBounds(330, 192, 90, 27);
+    Button2 = ui::Make<ui::TButton>(this, {230, 192, 90, 27}, "Rögzít");
+    Button1 = ui::Make<ui::TButton>(this, {330, 192, 90, 27}, "Mégsem");
     ui::FitToFields(
         session, "Tapanyagok",
         {{Edit1, "Nev"}, {Edit2, "Nit"}, {Edit3, "Kal"}, {Edit4, "Fos"}, {ComboBox3, "Mert"}});

@@ -14,25 +14,20 @@ TEgyebVetMag::TEgyebVetMag(db::Session& session) : session_(session) {
     Table4.SetTableName("Magfajtak.db");
     Table4.SetIndexName("MagfajtakFIdx");
 
-    Label1 = new ui::TLabel(this, "Egyéb vetőmagfajta bevitele");
-    Label1->SetBounds(12, 10, 400, 20);
+    Label1 = ui::Make<ui::TLabel>(this, {12, 10, 400, 20}, "Egyéb vetőmagfajta bevitele");
     Label1->SetBold(true);
-    (new ui::TLabel(this, "Növényfaj :"))->SetBounds(12, 47, 140, 16);
-    DBLookupComboBox1 = new ui::TDBLookupComboBox(this);
-    DBLookupComboBox1->SetBounds(160, 44, 260, 22);
+    ui::Make<ui::TLabel>(this, {12, 47, 140, 16}, "Növényfaj :");
+    DBLookupComboBox1 = ui::Make<ui::TDBLookupComboBox>(this, {160, 44, 260, 22});
     DBLookupComboBox1->SetListSource(&DataSource4);
     DBLookupComboBox1->SetKeyField("Fajkod");
     DBLookupComboBox1->SetListField("Faj");
-    (new ui::TLabel(this, "Fajta :"))->SetBounds(12, 81, 140, 16);
-    Edit1 = new ui::TEdit(this);
-    Edit1->SetBounds(160, 78, 260, 22);
-    (new ui::TLabel(this, "Mértékegység :"))->SetBounds(12, 115, 140, 16);
+    ui::Make<ui::TLabel>(this, {12, 81, 140, 16}, "Fajta :");
+    Edit1 = ui::Make<ui::TEdit>(this, {160, 78, 260, 22});
+    ui::Make<ui::TLabel>(this, {12, 115, 140, 16}, "Mértékegység :");
     ComboBox2 = res::UnitCombo(this, res::KindInfo(res::MaterialKind::Seed).entryUnits);
     ComboBox2->SetBounds(160, 112, 70, 22);
-    Button2 = new ui::TButton(this, "Rögzítés");
-    Button2->SetBounds(230, 152, 90, 27);
-    Button1 = new ui::TButton(this, "Mégsem");
-    Button1->SetBounds(330, 152, 90, 27);
+    Button2 = ui::Make<ui::TButton>(this, {230, 152, 90, 27}, "Rögzítés");
+    Button1 = ui::Make<ui::TButton>(this, {330, 152, 90, 27}, "Mégsem");
     ui::FitToFields(session, "Vetomagok", {{Edit1, "Nev"}, {ComboBox2, "Mert"}});
     SetTabOrder({DBLookupComboBox1, Edit1, ComboBox2, Button2, Button1});
 

@@ -31,15 +31,12 @@ TEszkozfel::TEszkozfel(db::Session& session) : session_(session) {
     Table2.SetTableName("Munkagepek.db");
     Table2.SetIndexName("Munkagepkodind");
 
-    PageControl1 = new ui::TPageControl(this);
-    PageControl1->SetBounds(8, 8, 364, 170);
+    PageControl1 = ui::Make<ui::TPageControl>(this, {8, 8, 364, 170});
     TabSheet1 = new ui::TTabSheet(PageControl1, "Erőgép felvitele");
     Edit4 = ui::CaptionedEdit(TabSheet1, "Típus :", 12, 10, 114, 220);
     Edit3 = ui::CaptionedEdit(TabSheet1, "Háziszám :", 12, 40, 114, 220);
-    auto* label = new ui::TLabel(TabSheet1, "Kategória :");
-    label->SetBounds(12, 73, 110, 16);
-    ComboBox1 = new ui::TComboBox(TabSheet1);
-    ComboBox1->SetBounds(126, 70, 120, 22);
+    ui::Make<ui::TLabel>(TabSheet1, {12, 73, 110, 16}, "Kategória :");
+    ComboBox1 = ui::Make<ui::TComboBox>(TabSheet1, {126, 70, 120, 22});
     ComboBox1->Items().AddStrings({"Kis", "Közép", "Nagy"});
     ComboBox1->SetText("Nagy");
     Edit7 = ui::CaptionedEdit(TabSheet1, "Beszerzés éve :", 12, 100, 114, 220, 6);
@@ -49,10 +46,8 @@ TEszkozfel::TEszkozfel(db::Session& session) : session_(session) {
     Edit6 = ui::CaptionedEdit(TabSheet2, "Típus :", 12, 70, 114, 220);
     Edit1 = ui::CaptionedEdit(TabSheet2, "Beszerzés éve :", 12, 100, 114, 220, 30);
 
-    Button4 = new ui::TButton(this, "Rögzítés");
-    Button4->SetBounds(186, 190, 90, 27);
-    Button3 = new ui::TButton(this, "Mégsem");
-    Button3->SetBounds(282, 190, 90, 27);
+    Button4 = ui::Make<ui::TButton>(this, {186, 190, 90, 27}, "Rögzítés");
+    Button3 = ui::Make<ui::TButton>(this, {282, 190, 90, 27}, "Mégsem");
     ui::FitToFields(
         session, "Erogepek",
         {{Edit4, "Geptip"}, {Edit3, "Haziszam"}, {ComboBox1, "Kategoria"}, {Edit7, "Beszev"}});

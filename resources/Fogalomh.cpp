@@ -25,22 +25,15 @@ void MovementQuery(db::TQuery& query, const std::string& master, const std::stri
 }
 
 ui::TDBGrid* MovementGrid(ui::TTabSheet* page, db::TDataSource* source) {
-    auto* grid = new ui::TDBGrid(page);
-    grid->SetBounds(4, 4, 592, 326);
-    grid->SetDataSource(source);
-    grid->SetReadOnly(true);
-    grid->SetRowSelect(true);
-    grid->Columns().Add("Datum", "Dátum", 90);
-    grid->Columns().Add("Nev", "Megnevezés", 280);
-    grid->Columns().Add("Menny", "Mennyiség", 100);
-    grid->Columns().Add("Mert", "M.E.", 60);
-    return grid;
+    return ui::ListGrid(page, {4, 4, 592, 326}, source,
+                        {{"Datum", "Dátum", 90},
+                         {"Nev", "Megnevezés", 280},
+                         {"Menny", "Mennyiség", 100},
+                         {"Mert", "M.E.", 60}});
 }
 
 ui::TButton* Button(QWidget* parent, const char* caption, int left, int top, int width = 100) {
-    auto* button = new ui::TButton(parent, caption);
-    button->SetBounds(left, top, width, 27);
-    return button;
+    return ui::Make<ui::TButton>(parent, {left, top, width, 27}, caption);
 }
 
 } // namespace
@@ -69,8 +62,7 @@ TForgalom::TForgalom(db::Session& session) : session_(session) {
     Table1.SetTableName("Raktarmozgas.db");
     DefineRangeConnection();
 
-    PageControl1 = new ui::TPageControl(this);
-    PageControl1->SetBounds(8, 8, 604, 360);
+    PageControl1 = ui::Make<ui::TPageControl>(this, {8, 8, 604, 360});
     TabSheet1 = new ui::TTabSheet(PageControl1, "Tápanyag mozgás");
     DBGrid1 = MovementGrid(TabSheet1, &DataSource1);
     TabSheet2 = new ui::TTabSheet(PageControl1, "Növényvédőszer mozgás");
@@ -83,26 +75,20 @@ TForgalom::TForgalom(db::Session& session) : session_(session) {
     Button7 = Button(this, "Forg. törlése", 336, 376);
     Button1 = Button(this, "Bezárás", 512, 436);
 
-    GroupBox1 = new ui::TGroupBox(this, "Szűkítés");
-    GroupBox1->SetBounds(8, 424, 460, 40);
-    (new ui::TLabel(GroupBox1, "Mozgások"))->SetBounds(8, 18, 60, 16);
-    DateTimePicker1 = new ui::TDateTimePicker(GroupBox1);
-    DateTimePicker1->SetBounds(70, 14, 110, 22);
-    (new ui::TLabel(GroupBox1, "-tól"))->SetBounds(184, 18, 24, 16);
-    DateTimePicker2 = new ui::TDateTimePicker(GroupBox1);
-    DateTimePicker2->SetBounds(210, 14, 110, 22);
-    (new ui::TLabel(GroupBox1, "-ig"))->SetBounds(324, 18, 20, 16);
+    GroupBox1 = ui::Make<ui::TGroupBox>(this, {8, 424, 460, 40}, "Szűkítés");
+    ui::Make<ui::TLabel>(GroupBox1, {8, 18, 60, 16}, "Mozgások");
+    DateTimePicker1 = ui::Make<ui::TDateTimePicker>(GroupBox1, {70, 14, 110, 22});
+    ui::Make<ui::TLabel>(GroupBox1, {184, 18, 24, 16}, "-tól");
+    DateTimePicker2 = ui::Make<ui::TDateTimePicker>(GroupBox1, {210, 14, 110, 22});
+    ui::Make<ui::TLabel>(GroupBox1, {324, 18, 20, 16}, "-ig");
     Button3 = Button(GroupBox1, "Mégsem", 346, 11, 54);
     Button4 = Button(GroupBox1, "Ok", 404, 11, 50);
     GroupBox1->SetVisible(false);
 
-    Panel1 = new ui::TPanel(this);
-    Panel1->SetBounds(88, 368, 330, 44);
-    Edit1 = new ui::TEdit(Panel1);
-    Edit1->SetBounds(8, 10, 110, 22);
+    Panel1 = ui::Make<ui::TPanel>(this, {88, 368, 330, 44});
+    Edit1 = ui::Make<ui::TEdit>(Panel1, {8, 10, 110, 22});
     Edit1->SetDomain(res::MovementQuantity("Mennység"));
-    Label4 = new ui::TLabel(Panel1);
-    Label4->SetBounds(124, 13, 40, 16);
+    Label4 = ui::Make<ui::TLabel>(Panel1, {124, 13, 40, 16});
     Button8 = Button(Panel1, "Ok", 170, 8, 70);
     Button9 = Button(Panel1, "Mégsem", 248, 8, 74);
     Panel1->SetVisible(false);

@@ -20,23 +20,17 @@ TGazolajszlaossz::TGazolajszlaossz(db::Session& session) : session_(session) {
     Table1.SetTableName("Gazolajszla.DB");
     Table1.SetIndexName("GayDat");
 
-    DBGrid1 = new ui::TDBGrid(this);
-    DBGrid1->SetBounds(8, 8, 420, 330);
-    DBGrid1->SetDataSource(&DataSource1);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
-    DBGrid1->Columns().Add("Dat", "Dátum", 90);
-    DBGrid1->Columns().Add("Szlaszam", "Bizonylatszám", 140);
-    DBGrid1->Columns().Add("Liter", "Liter", 75);
-    DBGrid1->Columns().Add("Osszeg", "Összeg", 85);
+    DBGrid1 = ui::ListGrid(this, {8, 8, 420, 330}, &DataSource1,
+                           {{"Dat", "Dátum", 90},
+                            {"Szlaszam", "Bizonylatszám", 140},
+                            {"Liter", "Liter", 75},
+                            {"Osszeg", "Összeg", 85}});
 
-    (new ui::TLabel(this, "Összes liter:"))->SetBounds(8, 346, 120, 16);
-    Edit4 = new ui::TEdit(this);
-    Edit4->SetBounds(8, 364, 120, 22);
+    ui::Make<ui::TLabel>(this, {8, 346, 120, 16}, "Összes liter:");
+    Edit4 = ui::Make<ui::TEdit>(this, {8, 364, 120, 22});
     Edit4->SetEnabled(false);
-    (new ui::TLabel(this, "Összes összeg:"))->SetBounds(140, 346, 120, 16);
-    Edit5 = new ui::TEdit(this);
-    Edit5->SetBounds(140, 364, 140, 22);
+    ui::Make<ui::TLabel>(this, {140, 346, 120, 16}, "Összes összeg:");
+    Edit5 = ui::Make<ui::TEdit>(this, {140, 364, 140, 22});
     Edit5->SetEnabled(false);
     // Shown, never typed: sums of invoices, either sign, as large as a thousand of the
     // largest.
@@ -44,9 +38,7 @@ TGazolajszlaossz::TGazolajszlaossz(db::Session& session) : session_(session) {
     Edit5->SetDomain(db::signedQuantity("Összes összeg", 1e13, db::Domain::Sign::Any));
 
     auto button = [this](const char* caption, int top) {
-        auto* b = new ui::TButton(this, caption);
-        b->SetBounds(440, top, 112, 27);
-        return b;
+        return ui::Make<ui::TButton>(this, {440, top, 112, 27}, caption);
     };
     Button3 = button("Új feljegyzés", 8);
     Button2 = button("Módosítás", 42);
@@ -55,40 +47,28 @@ TGazolajszlaossz::TGazolajszlaossz(db::Session& session) : session_(session) {
     Button10 = button("Nyomtatás", 144);
     Button1 = button("Bezárás", 364);
 
-    GroupBox1 = new ui::TGroupBox(this, "Feljegyzés");
-    GroupBox1->SetBounds(8, 224, 420, 168);
-    (new ui::TLabel(GroupBox1, "Dátum :"))->SetBounds(12, 28, 120, 16);
-    DateTimePicker1 = new ui::TDateTimePicker(GroupBox1);
-    DateTimePicker1->SetBounds(140, 24, 130, 22);
-    (new ui::TLabel(GroupBox1, "Bizonylat száma :"))->SetBounds(12, 58, 120, 16);
-    Edit2 = new ui::TEdit(GroupBox1);
-    Edit2->SetBounds(140, 54, 200, 22);
-    (new ui::TLabel(GroupBox1, "Mennyiség :"))->SetBounds(12, 88, 120, 16);
-    Edit1 = new ui::TEdit(GroupBox1);
-    Edit1->SetBounds(140, 84, 100, 22);
-    (new ui::TLabel(GroupBox1, "l"))->SetBounds(246, 88, 20, 16);
-    (new ui::TLabel(GroupBox1, "Összeg :"))->SetBounds(12, 118, 120, 16);
-    Edit3 = new ui::TEdit(GroupBox1);
-    Edit3->SetBounds(140, 114, 100, 22);
-    Button5 = new ui::TButton(GroupBox1, "Rögzítés");
-    Button5->SetBounds(140, 138, 85, 25);
-    Button4 = new ui::TButton(GroupBox1, "Mégsem");
-    Button4->SetBounds(235, 138, 85, 25);
+    GroupBox1 = ui::Make<ui::TGroupBox>(this, {8, 224, 420, 168}, "Feljegyzés");
+    ui::Make<ui::TLabel>(GroupBox1, {12, 28, 120, 16}, "Dátum :");
+    DateTimePicker1 = ui::Make<ui::TDateTimePicker>(GroupBox1, {140, 24, 130, 22});
+    ui::Make<ui::TLabel>(GroupBox1, {12, 58, 120, 16}, "Bizonylat száma :");
+    Edit2 = ui::Make<ui::TEdit>(GroupBox1, {140, 54, 200, 22});
+    ui::Make<ui::TLabel>(GroupBox1, {12, 88, 120, 16}, "Mennyiség :");
+    Edit1 = ui::Make<ui::TEdit>(GroupBox1, {140, 84, 100, 22});
+    ui::Make<ui::TLabel>(GroupBox1, {246, 88, 20, 16}, "l");
+    ui::Make<ui::TLabel>(GroupBox1, {12, 118, 120, 16}, "Összeg :");
+    Edit3 = ui::Make<ui::TEdit>(GroupBox1, {140, 114, 100, 22});
+    Button5 = ui::Make<ui::TButton>(GroupBox1, {140, 138, 85, 25}, "Rögzítés");
+    Button4 = ui::Make<ui::TButton>(GroupBox1, {235, 138, 85, 25}, "Mégsem");
     GroupBox1->SetVisible(false);
     ui::EditBoxOverList(GroupBox1);
 
-    GroupBox2 = new ui::TGroupBox(this, "Szűkítés");
-    GroupBox2->SetBounds(8, 224, 420, 100);
-    DateTimePicker2 = new ui::TDateTimePicker(GroupBox2);
-    DateTimePicker2->SetBounds(12, 28, 130, 22);
-    (new ui::TLabel(GroupBox2, "-tól"))->SetBounds(148, 32, 30, 16);
-    DateTimePicker3 = new ui::TDateTimePicker(GroupBox2);
-    DateTimePicker3->SetBounds(190, 28, 130, 22);
-    (new ui::TLabel(GroupBox2, "-ig"))->SetBounds(326, 32, 30, 16);
-    Button8 = new ui::TButton(GroupBox2, "Szűkítés");
-    Button8->SetBounds(12, 64, 85, 25);
-    Button9 = new ui::TButton(GroupBox2, "Összes");
-    Button9->SetBounds(107, 64, 85, 25);
+    GroupBox2 = ui::Make<ui::TGroupBox>(this, {8, 224, 420, 100}, "Szűkítés");
+    DateTimePicker2 = ui::Make<ui::TDateTimePicker>(GroupBox2, {12, 28, 130, 22});
+    ui::Make<ui::TLabel>(GroupBox2, {148, 32, 30, 16}, "-tól");
+    DateTimePicker3 = ui::Make<ui::TDateTimePicker>(GroupBox2, {190, 28, 130, 22});
+    ui::Make<ui::TLabel>(GroupBox2, {326, 32, 30, 16}, "-ig");
+    Button8 = ui::Make<ui::TButton>(GroupBox2, {12, 64, 85, 25}, "Szűkítés");
+    Button9 = ui::Make<ui::TButton>(GroupBox2, {107, 64, 85, 25}, "Összes");
     GroupBox2->SetVisible(false);
 
     ui::FitToFields(

@@ -17,8 +17,7 @@ namespace {
 
 ui::TMemo* HelpText(QWidget* parent, int left, int top, int width, int height,
                     const std::string& text) {
-    auto* memo = new ui::TMemo(parent);
-    memo->SetBounds(left, top, width, height);
+    auto* memo = ui::Make<ui::TMemo>(parent, {left, top, width, height});
     memo->SetReadOnly(true);
     memo->SetText(text);
     memo->SetTabStop(false);
@@ -54,94 +53,69 @@ TJ05::TJ05(db::Session& session) : session_(session) {
     Table1.SetTableName("szlatet.db");
     Table1.SetIndexFieldNames("Teljkelt;Id");
 
-    DBGrid1 = new ui::TDBGrid(this);
-    DBGrid1->SetBounds(8, 8, 620, 454);
-    DBGrid1->SetDataSource(&DataSource1);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
-    DBGrid1->Columns().Add("Adosz", "Adószám", 80);
-    DBGrid1->Columns().Add("Szlatip", "Típus", 45);
-    DBGrid1->Columns().Add("Fajtakod", "Fajta kód", 65);
-    DBGrid1->Columns().Add("Szlaszam", "Számla sorszáma", 130);
-    DBGrid1->Columns().Add("Teljkelt", "Teljesítés kelte", 100);
-    DBGrid1->Columns().Add("Gmenny", "Liter", 80);
-    DBGrid1->Columns().Add("Vegossz", "Végösszeg", 90);
+    DBGrid1 = ui::ListGrid(this, {8, 8, 620, 454}, &DataSource1,
+                           {{"Adosz", "Adószám", 80},
+                            {"Szlatip", "Típus", 45},
+                            {"Fajtakod", "Fajta kód", 65},
+                            {"Szlaszam", "Számla sorszáma", 130},
+                            {"Teljkelt", "Teljesítés kelte", 100},
+                            {"Gmenny", "Liter", 80},
+                            {"Vegossz", "Végösszeg", 90}});
 
-    Button4 = new ui::TButton(this, "új számla");
-    Button4->SetBounds(636, 8, 116, 27);
-    Button2 = new ui::TButton(this, "módisítás");
-    Button2->SetBounds(636, 42, 116, 27);
-    Button3 = new ui::TButton(this, "törlés");
-    Button3->SetBounds(636, 76, 116, 27);
-    Button8 = new ui::TButton(this, "szervíz");
-    Button8->SetBounds(636, 110, 116, 27);
+    Button4 = ui::Make<ui::TButton>(this, {636, 8, 116, 27}, "új számla");
+    Button2 = ui::Make<ui::TButton>(this, {636, 42, 116, 27}, "módisítás");
+    Button3 = ui::Make<ui::TButton>(this, {636, 76, 116, 27}, "törlés");
+    Button8 = ui::Make<ui::TButton>(this, {636, 110, 116, 27}, "szervíz");
     Button6 = new ui::TButton(this, "Import Fájl Készítése\nAbev Programhoz\nJ04 bevalláshoz");
     Button6->SetBounds(628, 400, 130, 62); // wider than the others: its lines are longer
 
-    GroupBox1 = new ui::TGroupBox(this, "Új számla rögzítése.");
-    GroupBox1->SetBounds(8, 8, 620, 330);
-    ui::AddLabel(GroupBox1, "Kibocsájtó adószáma:", 12, 24);
-    ComboBox3 = new ui::TComboBox(GroupBox1);
-    ComboBox3->SetBounds(170, 24, 130, 22);
-    Memo1 = HelpText(GroupBox1, 310, 22, 300, 34,
+    GroupBox1 = ui::Make<ui::TGroupBox>(this, {8, 8, 620, 330}, "Új számla rögzítése.");
+    ui::CaptionColumn rows(GroupBox1, {12, 150, 170, 24, 40});
+    ComboBox3 = rows.Add<ui::TComboBox>("Kibocsájtó adószáma:", 130);
+    Memo1 = HelpText(GroupBox1, 310, rows.Top() - 2, 300, 34,
                      "Az adószám első nyolc számjegye (a cég típusa és a megyekód nélkül).");
-    ui::AddLabel(GroupBox1, "Számla típusa:", 12, 64);
-    ComboBox1 = new ui::TComboBox(GroupBox1);
-    ComboBox1->SetBounds(170, 64, 130, 22);
+    ComboBox1 = rows.Add<ui::TComboBox>("Számla típusa:", 130);
     ComboBox1->Items().Add("G");
     ComboBox1->Items().Add("B");
     ComboBox1->Items().Add("Z");
     ComboBox1->SetItemIndex(0);
-    Memo2 = HelpText(GroupBox1, 310, 62, 300, 34,
+    Memo2 = HelpText(GroupBox1, 310, rows.Top() - 2, 300, 34,
                      "G: Gázolaj számla, B: Bérmunka számla, Z: Záradékolt gázolaj részszámla");
-    ui::AddLabel(GroupBox1, "Fajta kód:", 12, 104);
-    ComboBox2 = new ui::TComboBox(GroupBox1);
-    ComboBox2->SetBounds(170, 104, 130, 22);
+    ComboBox2 = rows.Add<ui::TComboBox>("Fajta kód:", 130);
     for (const char* code : {"523", "602", "660", "664", "666"})
         ComboBox2->Items().Add(code);
     ComboBox2->SetItemIndex(0);
-    Memo3 = HelpText(GroupBox1, 310, 102, 300, 34,
+    Memo3 = HelpText(GroupBox1, 310, rows.Top() - 2, 300, 34,
                      "523: 85 Ft/l, 602: 90 Ft/l, 660: 88.90 Ft/l, 664: 93 Ft/l, 666: 96.90 Ft/l");
-    ui::AddLabel(GroupBox1, "Számla sorszáma:", 12, 144);
-    ComboBox4 = new ui::TComboBox(GroupBox1);
-    ComboBox4->SetBounds(170, 144, 130, 22);
-    Memo4 = HelpText(GroupBox1, 310, 142, 300, 34, "A számla sorszáma, ahogy a számlán áll.");
-    ui::AddLabel(GroupBox1, "Teljesítés kelte:", 12, 184);
-    DateTimePicker1 = new ui::TDateTimePicker(GroupBox1);
-    DateTimePicker1->SetBounds(170, 184, 130, 22);
-    Memo5 = HelpText(GroupBox1, 310, 182, 300, 34, "A számla teljesítésének dátuma.");
-    ui::AddLabel(GroupBox1, "Gázolaj mennyisége:", 12, 224);
-    DBEdit1 = new ui::TDBEdit(GroupBox1);
-    DBEdit1->SetBounds(170, 224, 130, 22);
+    ComboBox4 = rows.Add<ui::TComboBox>("Számla sorszáma:", 130);
+    Memo4 = HelpText(GroupBox1, 310, rows.Top() - 2, 300, 34,
+                     "A számla sorszáma, ahogy a számlán áll.");
+    DateTimePicker1 = rows.Add<ui::TDateTimePicker>("Teljesítés kelte:", 130);
+    Memo5 = HelpText(GroupBox1, 310, rows.Top() - 2, 300, 34, "A számla teljesítésének dátuma.");
+    DBEdit1 = rows.Add<ui::TDBEdit>("Gázolaj mennyisége:", 130);
     DBEdit1->SetDataSource(&DataSource1);
     DBEdit1->SetDataField("Gmenny");
-    Memo6 = HelpText(GroupBox1, 310, 222, 300, 34, "Liter, két tizedesjegyig (pl. 125,50).");
-    ui::AddLabel(GroupBox1, "Számla végösszege:", 12, 264);
-    DBEdit2 = new ui::TDBEdit(GroupBox1);
-    DBEdit2->SetBounds(170, 264, 130, 22);
+    Memo6 =
+        HelpText(GroupBox1, 310, rows.Top() - 2, 300, 34, "Liter, két tizedesjegyig (pl. 125,50).");
+    DBEdit2 = rows.Add<ui::TDBEdit>("Számla végösszege:", 130);
     DBEdit2->SetDataSource(&DataSource1);
     DBEdit2->SetDataField("Vegossz");
-    Memo7 = HelpText(GroupBox1, 310, 262, 300, 34, "A számla végösszege forintban, egész szám.");
-    Button5 = new ui::TButton(GroupBox1, "rögzítés");
-    Button5->SetBounds(170, 296, 85, 27);
-    Button1 = new ui::TButton(GroupBox1, "mégsem");
-    Button1->SetBounds(265, 296, 85, 27);
+    Memo7 = HelpText(GroupBox1, 310, rows.Top() - 2, 300, 34,
+                     "A számla végösszege forintban, egész szám.");
+    Button5 = ui::Make<ui::TButton>(GroupBox1, {170, 296, 85, 27}, "rögzítés");
+    Button1 = ui::Make<ui::TButton>(GroupBox1, {265, 296, 85, 27}, "mégsem");
     GroupBox1->SetVisible(false);
     ui::EditBoxOverList(GroupBox1);
 
-    GroupBox2 = new ui::TGroupBox(this, "Szervíz");
-    GroupBox2->SetBounds(8, 8, 620, 330);
+    GroupBox2 = ui::Make<ui::TGroupBox>(this, {8, 8, 620, 330}, "Szervíz");
     Memo8 = HelpText(GroupBox2, 12, 24, 440, 50,
                      "Figyelem! A tábla ürítése minden eddig rögzített számlatételt töröl, "
                      "kérdés nélkül.");
-    Button7 = new ui::TButton(GroupBox2, "tábla ürítése");
-    Button7->SetBounds(470, 24, 136, 27);
+    Button7 = ui::Make<ui::TButton>(GroupBox2, {470, 24, 136, 27}, "tábla ürítése");
     Memo9 = HelpText(GroupBox2, 12, 84, 440, 234, kUsage);
     Memo9->SetWordWrap(true);
-    Button10 = new ui::TButton(GroupBox2, "használati leírás");
-    Button10->SetBounds(470, 84, 136, 27);
-    Button9 = new ui::TButton(GroupBox2, "szervíz bezárása");
-    Button9->SetBounds(470, 291, 136, 27);
+    Button10 = ui::Make<ui::TButton>(GroupBox2, {470, 84, 136, 27}, "használati leírás");
+    Button9 = ui::Make<ui::TButton>(GroupBox2, {470, 291, 136, 27}, "szervíz bezárása");
     GroupBox2->SetVisible(false);
 
     ui::FitToFields(session, "szlatet",

@@ -18,8 +18,7 @@ const char* const kQuantityLabel = "Vásárlás, eladás";
 
 ui::TDBText* FieldText(QWidget* parent, db::TDataSource* source, const std::string& field, int left,
                        int top, int width) {
-    auto* text = new ui::TDBText(parent);
-    text->SetBounds(left, top + 3, width, 16);
+    auto* text = ui::Make<ui::TDBText>(parent, {left, top + 3, width, 16});
     text->SetDataSource(source);
     text->SetDataField(field);
     return text;
@@ -27,8 +26,7 @@ ui::TDBText* FieldText(QWidget* parent, db::TDataSource* source, const std::stri
 
 ui::TDBLookupComboBox* Lookup(QWidget* parent, db::TDataSource* source, const std::string& key,
                               const std::string& list, int rows, int left, int top) {
-    auto* lookup = new ui::TDBLookupComboBox(parent);
-    lookup->SetBounds(left, top, 300, 22);
+    auto* lookup = ui::Make<ui::TDBLookupComboBox>(parent, {left, top, 300, 22});
     lookup->SetListSource(source);
     lookup->SetKeyField(key);
     lookup->SetListField(list);
@@ -40,14 +38,12 @@ ui::TDBLookupComboBox* Lookup(QWidget* parent, db::TDataSource* source, const st
 void QuantityLine(QWidget* page, int top, ui::TEdit*& edit, ui::TComboBox*& units,
                   const std::vector<std::string>& items, ui::TLabel*& stock) {
     ui::AddLabel(page, "Vásárlás, eladás(-) :", 12, top);
-    edit = new ui::TEdit(page);
-    edit->SetBounds(170, top, 110, 22);
+    edit = ui::Make<ui::TEdit>(page, {170, top, 110, 22});
     edit->SetDomain(res::MovementQuantity(kQuantityLabel));
     units = res::UnitCombo(page, items);
     units->SetBounds(286, top, 60, 22);
     ui::AddLabel(page, "Raktáron lévő mennyiség :", 12, top + 32, 185);
-    stock = new ui::TLabel(page);
-    stock->SetBounds(200, top + 35, 200, 16);
+    stock = ui::Make<ui::TLabel>(page, {200, top + 35, 200, 16});
     stock->SetBold(true);
 }
 
@@ -84,23 +80,18 @@ Tkeszletkezeles::Tkeszletkezeles(db::Session& session) : session_(session) {
         Table3FilterRecord(d, accept);
     };
 
-    Label1 = new ui::TLabel(this, "Készletkezelés");
-    Label1->SetBounds(12, 8, 300, 22);
+    Label1 = ui::Make<ui::TLabel>(this, {12, 8, 300, 22}, "Készletkezelés");
     Label1->SetBold(true);
-    PageControl1 = new ui::TPageControl(this);
-    PageControl1->SetBounds(8, 36, 544, 300);
+    PageControl1 = ui::Make<ui::TPageControl>(this, {8, 36, 544, 300});
     BuildFertiliserTab();
     BuildPesticideTab();
     BuildSeedTab();
 
     ui::AddLabel(this, "Készletváltozás dátuma :", 16, 346, 160);
-    DateTimePicker4 = new ui::TDateTimePicker(this);
-    DateTimePicker4->SetBounds(180, 346, 130, 22);
+    DateTimePicker4 = ui::Make<ui::TDateTimePicker>(this, {180, 346, 130, 22});
     ui::FitToFields(session, "Raktarmozgas", {{DateTimePicker4, "Datum"}});
-    Button1 = new ui::TButton(this, "Változás rögzítése ");
-    Button1->SetBounds(300, 384, 140, 27);
-    Button2 = new ui::TButton(this, "Mégsem");
-    Button2->SetBounds(450, 384, 100, 27);
+    Button1 = ui::Make<ui::TButton>(this, {300, 384, 140, 27}, "Változás rögzítése ");
+    Button2 = ui::Make<ui::TButton>(this, {450, 384, 100, 27}, "Mégsem");
     SetTabOrder({PageControl1, DBLookupComboBox1, Edit10, ComboBox3, Button3, DBLookupComboBox2,
                  Edit12, ComboBox1, Button4, DBLookupComboBox4, DBLookupComboBox3, Edit13,
                  ComboBox2, Button6, Button5, DateTimePicker4, Button1, Button2});
@@ -135,16 +126,13 @@ void Tkeszletkezeles::BuildFertiliserTab() {
         *texts[i] = FieldText(TabSheet1, &DataSource1, nutrients[i].second, left + 26, 52, 50);
         ui::AddLabel(TabSheet1, "%", left + 78, 52, 16);
     }
-    RadioButton1 = new ui::TRadioButton(TabSheet1, "Szilárd, granulált");
-    RadioButton1->SetBounds(170, 84, 160, 20);
-    RadioButton2 = new ui::TRadioButton(TabSheet1, "Folyékony");
-    RadioButton2->SetBounds(340, 84, 120, 20);
+    RadioButton1 = ui::Make<ui::TRadioButton>(TabSheet1, {170, 84, 160, 20}, "Szilárd, granulált");
+    RadioButton2 = ui::Make<ui::TRadioButton>(TabSheet1, {340, 84, 120, 20}, "Folyékony");
     RadioButton1->SetEnabled(false);
     RadioButton2->SetEnabled(false);
     QuantityLine(TabSheet1, 130, Edit10, ComboBox3,
                  res::KindInfo(res::MaterialKind::Fertiliser).entryUnits, StockText1);
-    Button3 = new ui::TButton(TabSheet1, "Egyéb termésnövelő anyag");
-    Button3->SetBounds(12, 226, 200, 27);
+    Button3 = ui::Make<ui::TButton>(TabSheet1, {12, 226, 200, 27}, "Egyéb termésnövelő anyag");
 }
 
 void Tkeszletkezeles::BuildPesticideTab() {
@@ -158,8 +146,7 @@ void Tkeszletkezeles::BuildPesticideTab() {
     DBText5 = FieldText(TabSheet2, &DataSource2, "Hata", 170, 80, 300);
     QuantityLine(TabSheet2, 130, Edit12, ComboBox1,
                  res::KindInfo(res::MaterialKind::Pesticide).entryUnits, StockText2);
-    Button4 = new ui::TButton(TabSheet2, "Egyéb növényvédőszer");
-    Button4->SetBounds(12, 226, 200, 27);
+    Button4 = ui::Make<ui::TButton>(TabSheet2, {12, 226, 200, 27}, "Egyéb növényvédőszer");
 }
 
 void Tkeszletkezeles::BuildSeedTab() {
@@ -170,10 +157,8 @@ void Tkeszletkezeles::BuildSeedTab() {
     DBLookupComboBox3 = Lookup(TabSheet3, &DataSource3, "Magkod", "Nev", 16, 170, 52);
     QuantityLine(TabSheet3, 130, Edit13, ComboBox2,
                  res::KindInfo(res::MaterialKind::Seed).entryUnits, StockText3);
-    Button6 = new ui::TButton(TabSheet3, "Egyéb növényfaj");
-    Button6->SetBounds(12, 226, 150, 27);
-    Button5 = new ui::TButton(TabSheet3, "Egyéb fajta");
-    Button5->SetBounds(172, 226, 150, 27);
+    Button6 = ui::Make<ui::TButton>(TabSheet3, {12, 226, 150, 27}, "Egyéb növényfaj");
+    Button5 = ui::Make<ui::TButton>(TabSheet3, {172, 226, 150, 27}, "Egyéb fajta");
 }
 
 Tkeszletkezeles::Tab Tkeszletkezeles::ActiveTab() {

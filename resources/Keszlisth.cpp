@@ -44,8 +44,7 @@ void AddLines(db::TQuery& query, std::initializer_list<const char*> lines) {
 
 ui::TDBGrid* ListGrid(ui::TTabSheet* page, db::TDataSource* source,
                       std::initializer_list<std::pair<const char*, const char*>> columns) {
-    auto* grid = new ui::TDBGrid(page);
-    grid->SetBounds(4, 4, 576, 300);
+    auto* grid = ui::Make<ui::TDBGrid>(page, {4, 4, 576, 300});
     grid->SetDataSource(source);
     grid->SetReadOnly(true);
     grid->SetRowSelect(true);
@@ -98,16 +97,12 @@ TKeszlist::TKeszlist(db::Session& session) : session_(session) {
     RvCustomKeszletConnection1.OnGetRow =
         report::Bind(this, &TKeszlist::RvCustomKeszletConnection1GetRow);
 
-    Label1 = new ui::TLabel(this, "Anyagkészlet");
-    Label1->SetBounds(12, 10, 200, 22);
+    Label1 = ui::Make<ui::TLabel>(this, {12, 10, 200, 22}, "Anyagkészlet");
     Label1->SetBold(true);
-    DateTimePicker1 = new ui::TDateTimePicker(this);
-    DateTimePicker1->SetBounds(330, 8, 130, 22);
-    Button4 = new ui::TButton(this, "|||||");
-    Button4->SetBounds(466, 7, 40, 24);
+    DateTimePicker1 = ui::Make<ui::TDateTimePicker>(this, {330, 8, 130, 22});
+    Button4 = ui::Make<ui::TButton>(this, {466, 7, 40, 24}, "|||||");
     Button4->SetHint("Dátum aktiválása");
-    PageControl1 = new ui::TPageControl(this);
-    PageControl1->SetBounds(8, 40, 584, 340);
+    PageControl1 = ui::Make<ui::TPageControl>(this, {8, 40, 584, 340});
     TabSheet1 = new ui::TTabSheet(PageControl1, "Termésnövelők");
     DBGrid1 = ListGrid(TabSheet1, &DataSource2,
                        {{"Nev", "Megnevezés"}, {"Kossz", "Mennyiség"}, {"Mert", "M.E."}});
@@ -122,13 +117,10 @@ TKeszlist::TKeszlist(db::Session& session) : session_(session) {
     DBGrid3 = ListGrid(
         TabSheet3, &DataSource4,
         {{"Nev", "Megnevezés"}, {"Kossz", "Menniség"}, {"Mert", "M.E."}, {"Faj", "Növényfaj"}});
-    Bevel1 = new ui::TBevel(this);
-    Bevel1->SetBounds(4, 36, 592, 400);
+    Bevel1 = ui::Make<ui::TBevel>(this, {4, 36, 592, 400});
     Bevel1->lower();
-    Button2 = new ui::TButton(this, "Nyomtatás");
-    Button2->SetBounds(392, 405, 94, 27);
-    Button1 = new ui::TButton(this, "Vissza");
-    Button1->SetBounds(496, 405, 94, 27);
+    Button2 = ui::Make<ui::TButton>(this, {392, 405, 94, 27}, "Nyomtatás");
+    Button1 = ui::Make<ui::TButton>(this, {496, 405, 94, 27}, "Vissza");
     SetTabOrder(
         {PageControl1, DBGrid1, DBGrid2, DBGrid3, DateTimePicker1, Button4, Button2, Button1});
 
