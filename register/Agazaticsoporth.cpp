@@ -19,38 +19,25 @@ TAgazatcsoportok::TAgazatcsoportok(db::Session& session) : session_(session) {
     Table1.SetTableName("Agazaticsoport.DB");
     Table2.SetTableName("celprogramok.db");
 
-    DBGrid1 = new ui::TDBGrid(this);
-    DBGrid1->SetBounds(8, 8, 500, 384);
-    DBGrid1->SetDataSource(&DataSource1);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
-    DBGrid1->Columns().Add("Nev", "Csoportnév", 180);
-    DBGrid1->Columns().Add("Megnev", "Célprogram", 230);
-    DBGrid1->Columns().Add("Kod", "Kód", 60);
-    Button1 = new ui::TButton(this, "új");
-    Button1->SetBounds(518, 8, 94, 27);
-    Button2 = new ui::TButton(this, "törlés");
-    Button2->SetBounds(518, 42, 94, 27);
-    Button3 = new ui::TButton(this, "bezárás");
-    Button3->SetBounds(518, 365, 94, 27);
+    DBGrid1 = ui::ListGrid(
+        this, {8, 8, 500, 384}, &DataSource1,
+        {{"Nev", "Csoportnév", 180}, {"Megnev", "Célprogram", 230}, {"Kod", "Kód", 60}});
+    Button1 = ui::Make<ui::TButton>(this, {518, 8, 94, 27}, "új");
+    Button2 = ui::Make<ui::TButton>(this, {518, 42, 94, 27}, "törlés");
+    Button3 = ui::Make<ui::TButton>(this, {518, 365, 94, 27}, "bezárás");
 
-    GroupBox1 = new ui::TGroupBox(this, "Új csoport rögzítése");
-    GroupBox1->SetBounds(8, 8, 500, 170);
-    (new ui::TLabel(GroupBox1, "Csoport megnevezése :"))->SetBounds(12, 28, 300, 16);
-    Edit1 = new ui::TEdit(GroupBox1);
-    Edit1->SetBounds(12, 46, 476, 22);
+    GroupBox1 = ui::Make<ui::TGroupBox>(this, {8, 8, 500, 170}, "Új csoport rögzítése");
+    ui::Make<ui::TLabel>(GroupBox1, {12, 28, 300, 16}, "Csoport megnevezése :");
+    Edit1 = ui::Make<ui::TEdit>(GroupBox1, {12, 46, 476, 22});
     Edit1->SetMaxLength(150);
-    (new ui::TLabel(GroupBox1, "AKG célprogram, melybe a csoport tartozik :"))
-        ->SetBounds(12, 76, 400, 16);
-    DBLookupComboBox1 = new ui::TDBLookupComboBox(GroupBox1);
-    DBLookupComboBox1->SetBounds(12, 94, 476, 22);
+    ui::Make<ui::TLabel>(GroupBox1, {12, 76, 400, 16},
+                         "AKG célprogram, melybe a csoport tartozik :");
+    DBLookupComboBox1 = ui::Make<ui::TDBLookupComboBox>(GroupBox1, {12, 94, 476, 22});
     DBLookupComboBox1->SetListSource(&DataSource2);
     DBLookupComboBox1->SetKeyField("Id");
     DBLookupComboBox1->SetListField("Megnev");
-    Button4 = new ui::TButton(GroupBox1, "rögzítés");
-    Button4->SetBounds(308, 130, 85, 27);
-    Button5 = new ui::TButton(GroupBox1, "mégsem");
-    Button5->SetBounds(403, 130, 85, 27);
+    Button4 = ui::Make<ui::TButton>(GroupBox1, {308, 130, 85, 27}, "rögzítés");
+    Button5 = ui::Make<ui::TButton>(GroupBox1, {403, 130, 85, 27}, "mégsem");
     GroupBox1->SetVisible(false);
     ui::EditBoxOverList(GroupBox1);
 

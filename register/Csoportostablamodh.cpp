@@ -63,8 +63,8 @@ TCsoportosTablamod::TCsoportosTablamod(db::Session& session) : session_(session)
     Table2.SetIndexName("MagfajtakFIdx");
     Table1.SetTableName("parcellak.DB");
 
-    GroupBox2 = new ui::TGroupBox(this, "Változtatni kívánt tulajdonságok megadása");
-    GroupBox2->SetBounds(8, 8, 804, 544);
+    GroupBox2 = ui::Make<ui::TGroupBox>(this, {8, 8, 804, 544},
+                                        "Változtatni kívánt tulajdonságok megadása");
     const int x = 330;
     for (std::size_t i = 0; i < Ticks.size(); ++i) {
         int top = 24 + static_cast<int>(i) * 28 + (i > 7 ? 100 : 0);
@@ -74,47 +74,35 @@ TCsoportosTablamod::TCsoportosTablamod(db::Session& session) : session_(session)
     auto top = [&](std::size_t i) { return Ticks[i]->y() - 1; };
     Edit1 = ui::AddEdit(GroupBox2, x, top(0), 100);
     ui::AddLabel(GroupBox2, "ha", x + 106, top(0), 30);
-    DBLookupComboBox1 = new ui::TDBLookupComboBox(GroupBox2);
-    DBLookupComboBox1->SetBounds(x, top(1), 220, 22);
+    DBLookupComboBox1 = ui::Make<ui::TDBLookupComboBox>(GroupBox2, {x, top(1), 220, 22});
     DBLookupComboBox1->SetListSource(&DataSource3);
     DBLookupComboBox1->SetKeyField("Faj");
     DBLookupComboBox1->SetListField("Faj");
     Edit2 = ui::AddEdit(GroupBox2, x, top(2), 60, 4);
-    CheckBox14 = new ui::TCheckBox(GroupBox2, "igen/nem");
-    CheckBox14->SetBounds(x, top(3), 120, 20);
+    CheckBox14 = ui::Make<ui::TCheckBox>(GroupBox2, {x, top(3), 120, 20}, "igen/nem");
     Edit3 = ui::AddEdit(GroupBox2, x, top(4), 240, 30);
-    CheckBox15 = new ui::TCheckBox(GroupBox2, "igen/nem");
-    CheckBox15->SetBounds(x, top(5), 120, 20);
+    CheckBox15 = ui::Make<ui::TCheckBox>(GroupBox2, {x, top(5), 120, 20}, "igen/nem");
     Edit4 = ui::AddEdit(GroupBox2, x, top(6), 60, 5);
-    DBGrid2 = new ui::TDBGrid(GroupBox2);
-    DBGrid2->SetBounds(x, top(7), 460, 120);
-    DBGrid2->SetDataSource(&DataSource2);
-    DBGrid2->SetReadOnly(true);
-    DBGrid2->SetRowSelect(true);
-    DBGrid2->Columns().Add("Sorsz", "Sorsz.", 50);
-    DBGrid2->Columns().Add("Ter", "Terület", 60);
-    DBGrid2->Columns().Add("Hazimen", "Hazimegnev.", 110);
-    DBGrid2->Columns().Add("Megnev", "Művelési ág", 90);
-    DBGrid2->Columns().Add("Megnev_1", "Akg célprogram", 130);
-    ComboBox1 = new ui::TComboBox(GroupBox2);
-    ComboBox1->SetBounds(x, top(8), 160, 22);
+    DBGrid2 = ui::ListGrid(GroupBox2, {x, top(7), 460, 120}, &DataSource2,
+                           {{"Sorsz", "Sorsz.", 50},
+                            {"Ter", "Terület", 60},
+                            {"Hazimen", "Hazimegnev.", 110},
+                            {"Megnev", "Művelési ág", 90},
+                            {"Megnev_1", "Akg célprogram", 130}});
+    ComboBox1 = ui::Make<ui::TComboBox>(GroupBox2, {x, top(8), 160, 22});
     ComboBox1->Items().AddStrings({"vetőmag", "palánta"});
     ComboBox1->SetMaxLength(40);
-    CheckBox16 = new ui::TCheckBox(GroupBox2, "igen/nem");
-    CheckBox16->SetBounds(x, top(9), 120, 20);
+    CheckBox16 = ui::Make<ui::TCheckBox>(GroupBox2, {x, top(9), 120, 20}, "igen/nem");
     Edit5 = ui::AddEdit(GroupBox2, x, top(10), 80);
     // The area is typed in hectares: its domain (a positive number) holds in either unit.
     ui::FitToFields(session, "parcellak", {{Edit1, "Ter"}, {Edit2, "Evj"}, {Edit5, "Tervhozam"}});
     ui::AddLabel(GroupBox2, "t", x + 86, top(10), 30);
-    CheckBox17 = new ui::TCheckBox(GroupBox2, "igen/nem");
-    CheckBox17->SetBounds(x, top(11), 120, 20);
+    CheckBox17 = ui::Make<ui::TCheckBox>(GroupBox2, {x, top(11), 120, 20}, "igen/nem");
     Edit6 = ui::AddEdit(GroupBox2, x, top(12), 300, 100);
-    Button5 = new ui::TButton(GroupBox2, "vissza a táblák kiválasztásához");
-    Button5->SetBounds(12, 508, 230, 27);
-    Button3 = new ui::TButton(GroupBox2, "mégsem");
-    Button3->SetBounds(582, 508, 100, 27);
-    Button4 = new ui::TButton(GroupBox2, "rögzítés");
-    Button4->SetBounds(692, 508, 100, 27);
+    Button5 =
+        ui::Make<ui::TButton>(GroupBox2, {12, 508, 230, 27}, "vissza a táblák kiválasztásához");
+    Button3 = ui::Make<ui::TButton>(GroupBox2, {582, 508, 100, 27}, "mégsem");
+    Button4 = ui::Make<ui::TButton>(GroupBox2, {692, 508, 100, 27}, "rögzítés");
 
     const std::array<QWidget*, 13> values{
         Edit1,   DBLookupComboBox1, Edit2,      CheckBox14, Edit3,      CheckBox15, Edit4,
@@ -128,24 +116,18 @@ TCsoportosTablamod::TCsoportosTablamod(db::Session& session) : session_(session)
     GroupBox1 = new ui::TGroupBox(this, "Módidsítani kívánt táblák kijelölése");
     GroupBox1->setAutoFillBackground(true);
     GroupBox1->SetBounds(8, 8, 804, 544);
-    DBGrid1 = new ui::TDBGrid(GroupBox1);
-    DBGrid1->SetBounds(12, 24, 780, 470);
-    DBGrid1->SetDataSource(&DataSource1);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
+    DBGrid1 = ui::ListGrid(GroupBox1, {12, 24, 780, 470}, &DataSource1,
+                           {{"Evj", "Gazd.év", 50},
+                            {"Parcsor", "Parc.ssz.", 60},
+                            {"Hazmeg", "Hazi megnevezés", 130},
+                            {"Agazat", "Ágazat", 120},
+                            {"Ter", "Terület", 80},
+                            {"Hasznkod", "Haszn.kód", 70},
+                            {"Tervhozam", "Hozam terv", 70},
+                            {"Megjegyzes", "Megjegyzés", 150}});
     DBGrid1->SetMultiSelect(true);
-    DBGrid1->Columns().Add("Evj", "Gazd.év", 50);
-    DBGrid1->Columns().Add("Parcsor", "Parc.ssz.", 60);
-    DBGrid1->Columns().Add("Hazmeg", "Hazi megnevezés", 130);
-    DBGrid1->Columns().Add("Agazat", "Ágazat", 120);
-    DBGrid1->Columns().Add("Ter", "Terület", 80);
-    DBGrid1->Columns().Add("Hasznkod", "Haszn.kód", 70);
-    DBGrid1->Columns().Add("Tervhozam", "Hozam terv", 70);
-    DBGrid1->Columns().Add("Megjegyzes", "Megjegyzés", 150);
-    Button1 = new ui::TButton(GroupBox1, "mégsem");
-    Button1->SetBounds(582, 508, 100, 27);
-    Button2 = new ui::TButton(GroupBox1, "tovább");
-    Button2->SetBounds(692, 508, 100, 27);
+    Button1 = ui::Make<ui::TButton>(GroupBox1, {582, 508, 100, 27}, "mégsem");
+    Button2 = ui::Make<ui::TButton>(GroupBox1, {692, 508, 100, 27}, "tovább");
 
     OnShow = Handler(&TCsoportosTablamod::FormShow);
     SetKeyPreview(true);

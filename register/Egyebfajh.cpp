@@ -26,22 +26,15 @@ TEgyebFaj::TEgyebFaj(db::Session& session) : session_(session) {
     Table1.SetTableName("Magfajtak.db");
     Table1.SetIndexName("MagFajKodInd");
 
-    Label1 = new ui::TLabel(this, "Egyéb vetőmagfaj, ágazat bevitele");
-    Label1->SetBounds(16, 10, 340, 18);
+    Label1 = ui::Make<ui::TLabel>(this, {16, 10, 340, 18}, "Egyéb vetőmagfaj, ágazat bevitele");
     Label1->SetBold(true);
-    Label2 = new ui::TLabel(this, "Faj megnevezése :");
-    Label2->SetBounds(16, 44, 120, 16);
-    Edit1 = new ui::TEdit(this);
-    Edit1->SetBounds(140, 40, 220, 22);
-    Label3 = new ui::TLabel(this, "Latin neve :");
-    Label3->SetBounds(16, 74, 120, 16);
-    Edit2 = new ui::TEdit(this);
-    Edit2->SetBounds(140, 70, 220, 22);
+    Label2 = ui::Make<ui::TLabel>(this, {16, 44, 120, 16}, "Faj megnevezése :");
+    Edit1 = ui::Make<ui::TEdit>(this, {140, 40, 220, 22});
+    Label3 = ui::Make<ui::TLabel>(this, {16, 74, 120, 16}, "Latin neve :");
+    Edit2 = ui::Make<ui::TEdit>(this, {140, 70, 220, 22});
     ui::FitToFields(session, "Magfajtak", {{Edit1, "Faj"}, {Edit2, "Latin"}});
-    Button2 = new ui::TButton(this, "Rögzítés");
-    Button2->SetBounds(140, 110, 100, 27);
-    Button1 = new ui::TButton(this, "Mégsem");
-    Button1->SetBounds(260, 110, 100, 27);
+    Button2 = ui::Make<ui::TButton>(this, {140, 110, 100, 27}, "Rögzítés");
+    Button1 = ui::Make<ui::TButton>(this, {260, 110, 100, 27}, "Mégsem");
     SetTabOrder({Edit1, Edit2, Button2, Button1});
 
     OnActivate = Handler(&TEgyebFaj::FormActivate);

@@ -23,15 +23,11 @@ int NextKetSerial(db::Session& session) {
 namespace {
 
 ui::TLabel* EditorLabel(QWidget* parent, const std::string& caption, int top) {
-    auto* label = new ui::TLabel(parent, caption);
-    label->SetBounds(12, top + 4, 150, 16);
-    return label;
+    return ui::Make<ui::TLabel>(parent, {12, top + 4, 150, 16}, caption);
 }
 
 ui::TEdit* EditorEdit(QWidget* parent, int top, int width = 120) {
-    auto* edit = new ui::TEdit(parent);
-    edit->SetBounds(170, top, width, 22);
-    return edit;
+    return ui::Make<ui::TEdit>(parent, {170, top, width, 22});
 }
 
 db::Value IdOf(int id) {
@@ -54,25 +50,17 @@ Tket::Tket(db::Session& session) : session_(session) {
     Table2.SetTableName("celprogramok.db");
     Table3.SetTableName("Akgmuvag.db");
 
-    DBGrid1 = new ui::TDBGrid(this);
-    DBGrid1->SetBounds(8, 8, 764, 410);
-    DBGrid1->SetDataSource(&DataSource1);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
-    DBGrid1->Columns().Add("Sorsz", "KET sorsz.", 70);
-    DBGrid1->Columns().Add("Hazimen", "Hazi megn.", 160);
-    DBGrid1->Columns().Add("Ter", "Terület", 70);
-    DBGrid1->Columns().Add("Kod", "AKG Kód", 70);
-    DBGrid1->Columns().Add("Megnev", "AKG Célprogram", 220);
-    DBGrid1->Columns().Add("Meresij", "Mérési jegyzőkönyv sorsz.", 150);
-    Button1 = new ui::TButton(this, "új KET");
-    Button1->SetBounds(8, 430, 100, 27);
-    Button2 = new ui::TButton(this, "módosítás");
-    Button2->SetBounds(118, 430, 100, 27);
-    Button3 = new ui::TButton(this, "törlés");
-    Button3->SetBounds(228, 430, 100, 27);
-    Button4 = new ui::TButton(this, "bezárás");
-    Button4->SetBounds(672, 430, 100, 27);
+    DBGrid1 = ui::ListGrid(this, {8, 8, 764, 410}, &DataSource1,
+                           {{"Sorsz", "KET sorsz.", 70},
+                            {"Hazimen", "Hazi megn.", 160},
+                            {"Ter", "Terület", 70},
+                            {"Kod", "AKG Kód", 70},
+                            {"Megnev", "AKG Célprogram", 220},
+                            {"Meresij", "Mérési jegyzőkönyv sorsz.", 150}});
+    Button1 = ui::Make<ui::TButton>(this, {8, 430, 100, 27}, "új KET");
+    Button2 = ui::Make<ui::TButton>(this, {118, 430, 100, 27}, "módosítás");
+    Button3 = ui::Make<ui::TButton>(this, {228, 430, 100, 27}, "törlés");
+    Button4 = ui::Make<ui::TButton>(this, {672, 430, 100, 27}, "bezárás");
 
     GroupBox1 = new ui::TGroupBox(this, "Új KET létrehozása");
     GroupBox1->setAutoFillBackground(true);
@@ -80,8 +68,7 @@ Tket::Tket(db::Session& session) : session_(session) {
     GroupBox1->hide();
     ui::EditBoxOverList(GroupBox1);
     EditorLabel(GroupBox1, "AKG célprogram :", 24);
-    DBLookupComboBox1 = new ui::TDBLookupComboBox(GroupBox1);
-    DBLookupComboBox1->SetBounds(170, 24, 380, 22);
+    DBLookupComboBox1 = ui::Make<ui::TDBLookupComboBox>(GroupBox1, {170, 24, 380, 22});
     DBLookupComboBox1->SetListSource(&DataSource2);
     DBLookupComboBox1->SetKeyField("Id");
     DBLookupComboBox1->SetListField("Megnev");
@@ -95,17 +82,13 @@ Tket::Tket(db::Session& session) : session_(session) {
     Edit3->SetMaxLength(50);
     EditorLabel(GroupBox1, "Terület (ha) :", 144);
     Edit4 = EditorEdit(GroupBox1, 144, 80);
-    CheckBox1 = new ui::TCheckBox(GroupBox1, "natúra2000 (igen/nem)");
-    CheckBox1->SetBounds(12, 174, 250, 20);
-    CheckBox2 = new ui::TCheckBox(GroupBox1, "nitrátérzékeny terület (igen/nem)");
-    CheckBox2->SetBounds(280, 174, 270, 20);
-    CheckBox3 = new ui::TCheckBox(GroupBox1, "12%-os lejtő (igen/nem)");
-    CheckBox3->SetBounds(12, 198, 250, 20);
-    CheckBox4 = new ui::TCheckBox(GroupBox1, "KAT (igen/nem)");
-    CheckBox4->SetBounds(280, 198, 270, 20);
+    CheckBox1 = ui::Make<ui::TCheckBox>(GroupBox1, {12, 174, 250, 20}, "natúra2000 (igen/nem)");
+    CheckBox2 = ui::Make<ui::TCheckBox>(GroupBox1, {280, 174, 270, 20},
+                                        "nitrátérzékeny terület (igen/nem)");
+    CheckBox3 = ui::Make<ui::TCheckBox>(GroupBox1, {12, 198, 250, 20}, "12%-os lejtő (igen/nem)");
+    CheckBox4 = ui::Make<ui::TCheckBox>(GroupBox1, {280, 198, 270, 20}, "KAT (igen/nem)");
     EditorLabel(GroupBox1, "AKG művelési ág :", 226);
-    DBLookupComboBox2 = new ui::TDBLookupComboBox(GroupBox1);
-    DBLookupComboBox2->SetBounds(170, 226, 200, 22);
+    DBLookupComboBox2 = ui::Make<ui::TDBLookupComboBox>(GroupBox1, {170, 226, 200, 22});
     DBLookupComboBox2->SetListSource(&DataSource3);
     DBLookupComboBox2->SetKeyField("Id");
     DBLookupComboBox2->SetListField("Megnev");
@@ -116,17 +99,13 @@ Tket::Tket(db::Session& session) : session_(session) {
     ui::FitToFields(session, "kotegyter",
                     {{Edit2, "Sorsz"}, {Edit4, "Ter"}, {Edit5, "Ter2"}, {Edit6, "Ter3"}});
     EditorLabel(GroupBox1, "blokk (változás1) :", 316);
-    MaskEdit1 = new ui::TMaskEdit(GroupBox1);
-    MaskEdit1->SetBounds(170, 316, 110, 22);
+    MaskEdit1 = ui::Make<ui::TMaskEdit>(GroupBox1, {170, 316, 110, 22});
     MaskEdit1->SetEditMask("aaaaa\\-a\\-aa;1;_");
     EditorLabel(GroupBox1, "blokk (változás2) :", 346);
-    MaskEdit2 = new ui::TMaskEdit(GroupBox1);
-    MaskEdit2->SetBounds(170, 346, 110, 22);
+    MaskEdit2 = ui::Make<ui::TMaskEdit>(GroupBox1, {170, 346, 110, 22});
     MaskEdit2->SetEditMask("aaaaa\\-a\\-aa;1;_");
-    Button5 = new ui::TButton(GroupBox1, "rögzítés");
-    Button5->SetBounds(340, 362, 100, 27);
-    Button6 = new ui::TButton(GroupBox1, "mégsem");
-    Button6->SetBounds(450, 362, 100, 27);
+    Button5 = ui::Make<ui::TButton>(GroupBox1, {340, 362, 100, 27}, "rögzítés");
+    Button6 = ui::Make<ui::TButton>(GroupBox1, {450, 362, 100, 27}, "mégsem");
 
     OnActivate = Handler(&Tket::FormActivate);
     OnKeyPress = Handler(&Tket::FormKeyPress);

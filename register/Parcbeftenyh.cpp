@@ -13,18 +13,13 @@ TParcBefTeny::TParcBefTeny(db::Session& session) : session_(session), Chooser(th
 
     Table2.SetTableName("Parcteny.db");
 
-    DBGrid1 = new ui::TDBGrid(this);
-    DBGrid1->SetBounds(8, 60, 704, 310);
-    DBGrid1->SetDataSource(&DataSource2);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
-    DBGrid1->Columns().Add("Megnev", "Megnevezés", 260);
-    DBGrid1->Columns().Add("Beavat", "Beavatkozás", 260);
-    DBGrid1->Columns().Add("Beavido", "Beavatkozás ideje (év)", 140);
+    DBGrid1 = ui::ListGrid(this, {8, 60, 704, 310}, &DataSource2,
+                           {{"Megnev", "Megnevezés", 260},
+                            {"Beavat", "Beavatkozás", 260},
+                            {"Beavido", "Beavatkozás ideje (év)", 140}});
     int x = 8;
     auto button = [&](const std::string& caption) {
-        auto* b = new ui::TButton(this, caption);
-        b->SetBounds(x, 382, 110, 27);
+        auto* b = ui::Make<ui::TButton>(this, {x, 382, 110, 27}, caption);
         x += 120;
         return b;
     };
@@ -40,11 +35,8 @@ TParcBefTeny::TParcBefTeny(db::Session& session) : session_(session), Chooser(th
     GroupBox1->hide();
     ui::EditBoxOverList(GroupBox1);
     auto row = [&](const std::string& caption, int top) {
-        auto* l = new ui::TLabel(GroupBox1, caption);
-        l->SetBounds(12, top + 4, 170, 16);
-        auto* e = new ui::TEdit(GroupBox1);
-        e->SetBounds(190, top, 310, 22);
-        return e;
+        ui::Make<ui::TLabel>(GroupBox1, {12, top + 4, 170, 16}, caption);
+        return ui::Make<ui::TEdit>(GroupBox1, {190, top, 310, 22});
     };
     Edit1 = row("Megnevezés :", 24);
     Edit1->SetMaxLength(60);
@@ -52,10 +44,8 @@ TParcBefTeny::TParcBefTeny(db::Session& session) : session_(session), Chooser(th
     Edit2->SetMaxLength(60);
     Edit3 = row("Beavatkozás ideje (év) :", 84);
     ui::FitToFields(session, "Parcteny", {{Edit3, "Beavido"}});
-    Button7 = new ui::TButton(GroupBox1, "Rögzítés");
-    Button7->SetBounds(290, 120, 100, 27);
-    Button8 = new ui::TButton(GroupBox1, "Mégsem");
-    Button8->SetBounds(400, 120, 100, 27);
+    Button7 = ui::Make<ui::TButton>(GroupBox1, {290, 120, 100, 27}, "Rögzítés");
+    Button8 = ui::Make<ui::TButton>(GroupBox1, {400, 120, 100, 27}, "Mégsem");
 
     OnShow = Handler(&TParcBefTeny::FormShow);
     OnClose = Handler(&TParcBefTeny::FormClose);

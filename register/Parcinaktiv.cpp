@@ -24,27 +24,20 @@ TParcinak::TParcinak(db::Session& session) : session_(session) {
     Table1.SetTableName("parcellak.db");
     Table1.SetIndexFieldNames("Evj;Parcsor");
 
-    Label1 = new ui::TLabel(this, "A megelőző táblák inaktiválása");
-    Label1->SetBounds(8, 8, 400, 18);
+    Label1 = ui::Make<ui::TLabel>(this, {8, 8, 400, 18}, "A megelőző táblák inaktiválása");
     Label1->SetBold(true);
-    Label2 = new ui::TLabel(this, "( A kijelöletlenek aktívak maradnak ! )");
-    Label2->SetBounds(8, 28, 400, 16);
-    DBGrid1 = new ui::TDBGrid(this);
-    DBGrid1->SetBounds(8, 50, 544, 260);
-    DBGrid1->SetDataSource(&DataSource1);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
+    Label2 =
+        ui::Make<ui::TLabel>(this, {8, 28, 400, 16}, "( A kijelöletlenek aktívak maradnak ! )");
+    DBGrid1 = ui::ListGrid(this, {8, 50, 544, 260}, &DataSource1,
+                           {{"Evj", "G. év", 50},
+                            {"Parcsor", "S.Sz.", 50},
+                            {"Agazat", "Ágazat", 140},
+                            {"Ter", "Terület", 80},
+                            {"Hazmeg", "Házi megnevezés", 180}});
     DBGrid1->SetMultiSelect(true);
     DBGrid1->setToolTip("CTRL-al több is jelölhető.");
-    DBGrid1->Columns().Add("Evj", "G. év", 50);
-    DBGrid1->Columns().Add("Parcsor", "S.Sz.", 50);
-    DBGrid1->Columns().Add("Agazat", "Ágazat", 140);
-    DBGrid1->Columns().Add("Ter", "Terület", 80);
-    DBGrid1->Columns().Add("Hazmeg", "Házi megnevezés", 180);
-    Button1 = new ui::TButton(this, "Kijelölések megszüntetése");
-    Button1->SetBounds(8, 322, 190, 27);
-    Button2 = new ui::TButton(this, "Rendben");
-    Button2->SetBounds(452, 322, 100, 27);
+    Button1 = ui::Make<ui::TButton>(this, {8, 322, 190, 27}, "Kijelölések megszüntetése");
+    Button2 = ui::Make<ui::TButton>(this, {452, 322, 100, 27}, "Rendben");
 
     OnActivate = Handler(&TParcinak::FormActivate);
     SetKeyPreview(true);

@@ -15,28 +15,20 @@ TParckezeles::TParckezeles(db::Session& session) : session_(session) {
     Table1.SetFiltered(true);
     Table1.SetIndexFieldNames("Evj;Parcsor");
 
-    Label1 = new ui::TLabel(this, "Tábla aktiválás / törlés");
-    Label1->SetBounds(8, 8, 400, 18);
+    Label1 = ui::Make<ui::TLabel>(this, {8, 8, 400, 18}, "Tábla aktiválás / törlés");
     Label1->SetBold(true);
-    DBGrid1 = new ui::TDBGrid(this);
-    DBGrid1->SetBounds(8, 32, 744, 340);
-    DBGrid1->SetDataSource(&DataSource1);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
-    DBGrid1->Columns().Add("Evj", "G. év", 50);
-    DBGrid1->Columns().Add("Parcsor", "S. Sz.", 50);
-    DBGrid1->Columns().Add("Agazat", "Ágazat", 130);
-    DBGrid1->Columns().Add("Ter", "Terület", 80);
-    DBGrid1->Columns().Add("Hazmeg", "Házi megnevezés", 150);
-    DBGrid1->Columns().Add("Masod", "Másodvetés", 70);
-    DBGrid1->Columns().Add("Celp", "Célprogram", 120);
-    DBGrid1->Columns().Add("Hasznkod", "Haszn.", 60);
-    Button2 = new ui::TButton(this, "Újraaktiválás");
-    Button2->SetBounds(8, 384, 120, 27);
-    Button3 = new ui::TButton(this, "Törlés");
-    Button3->SetBounds(138, 384, 120, 27);
-    Button1 = new ui::TButton(this, "Bezárás");
-    Button1->SetBounds(632, 384, 120, 27);
+    DBGrid1 = ui::ListGrid(this, {8, 32, 744, 340}, &DataSource1,
+                           {{"Evj", "G. év", 50},
+                            {"Parcsor", "S. Sz.", 50},
+                            {"Agazat", "Ágazat", 130},
+                            {"Ter", "Terület", 80},
+                            {"Hazmeg", "Házi megnevezés", 150},
+                            {"Masod", "Másodvetés", 70},
+                            {"Celp", "Célprogram", 120},
+                            {"Hasznkod", "Haszn.", 60}});
+    Button2 = ui::Make<ui::TButton>(this, {8, 384, 120, 27}, "Újraaktiválás");
+    Button3 = ui::Make<ui::TButton>(this, {138, 384, 120, 27}, "Törlés");
+    Button1 = ui::Make<ui::TButton>(this, {632, 384, 120, 27}, "Bezárás");
     SetTabOrder({DBGrid1, Button2, Button3, Button1});
 
     OnActivate = Handler(&TParckezeles::FormActivate);

@@ -55,37 +55,28 @@ TParcList::TParcList(db::Session& session) : session_(session) {
                                         ListTitle(ParcListSzuk->YearText, ParcListSzuk->CropText)};
     });
 
-    DBGrid1 = new ui::TDBGrid(this);
-    DBGrid1->SetBounds(8, 8, 704, 360);
-    DBGrid1->SetDataSource(&DataSource1);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
-    DBGrid1->Columns().Add("Parcsor", "S. Sz.", 50);
-    DBGrid1->Columns().Add("Agazat", "Ágazat", 160);
-    DBGrid1->Columns().Add("Evj", "Gazd. év", 70);
-    DBGrid1->Columns().Add("Ter", "Terület", 90);
-    DBGrid1->Columns().Add("Hazmeg", "Házi megnevezés", 160);
-    DBGrid1->Columns().Add("Aktiv", "Aktív", 50);
-    DBGrid1->Columns().Add("Masod", "Másodvetés", 80);
+    DBGrid1 = ui::ListGrid(this, {8, 8, 704, 360}, &DataSource1,
+                           {{"Parcsor", "S. Sz.", 50},
+                            {"Agazat", "Ágazat", 160},
+                            {"Evj", "Gazd. év", 70},
+                            {"Ter", "Terület", 90},
+                            {"Hazmeg", "Házi megnevezés", 160},
+                            {"Aktiv", "Aktív", 50},
+                            {"Masod", "Másodvetés", 80}});
 
-    (new ui::TLabel(this, "Táblák száma :"))->SetBounds(8, 380, 110, 16);
-    Edit1 = new ui::TEdit(this);
-    Edit1->SetBounds(120, 376, 70, 22);
+    ui::Make<ui::TLabel>(this, {8, 380, 110, 16}, "Táblák száma :");
+    Edit1 = ui::Make<ui::TEdit>(this, {120, 376, 70, 22});
     Edit1->SetReadOnly(true);
-    (new ui::TLabel(this, "Ágazatok száma :"))->SetBounds(8, 408, 110, 16);
-    Edit2 = new ui::TEdit(this);
-    Edit2->SetBounds(120, 404, 70, 22);
+    ui::Make<ui::TLabel>(this, {8, 408, 110, 16}, "Ágazatok száma :");
+    Edit2 = ui::Make<ui::TEdit>(this, {120, 404, 70, 22});
     Edit2->SetReadOnly(true);
-    (new ui::TLabel(this, "Összterület :"))->SetBounds(210, 380, 90, 16);
-    Edit3 = new ui::TEdit(this);
-    Edit3->SetBounds(300, 376, 110, 22);
+    ui::Make<ui::TLabel>(this, {210, 380, 90, 16}, "Összterület :");
+    Edit3 = ui::Make<ui::TEdit>(this, {300, 376, 110, 22});
     Edit3->SetReadOnly(true);
-    (new ui::TLabel(this, "m²"))->SetBounds(414, 380, 30, 16);
+    ui::Make<ui::TLabel>(this, {414, 380, 30, 16}, "m²");
 
-    Button1 = new ui::TButton(this, "Nyomtatás");
-    Button1->SetBounds(522, 424, 90, 27);
-    Button2 = new ui::TButton(this, "Vissza");
-    Button2->SetBounds(622, 424, 90, 27);
+    Button1 = ui::Make<ui::TButton>(this, {522, 424, 90, 27}, "Nyomtatás");
+    Button2 = ui::Make<ui::TButton>(this, {622, 424, 90, 27}, "Vissza");
     SetTabOrder({DBGrid1, Button1, Button2});
 
     PopupMenu1 = new ui::TPopupMenu(this);

@@ -86,50 +86,34 @@ TParcListSzuk::TParcListSzuk(db::Session& session) : session_(session) {
     Query3.SQL().Add("FROM Tablak");
     Query3.SQL().Add("ORDER BY Hazmeg");
 
-    Label1 = new ui::TLabel(this, "Táblák lekérdezése");
-    Label1->SetBounds(8, 8, 400, 20);
+    Label1 = ui::Make<ui::TLabel>(this, {8, 8, 400, 20}, "Táblák lekérdezése");
     Label1->SetBold(true);
-    Label2 = new ui::TLabel(this, "CTRL-al több tábla is kijelölhető.");
-    Label2->SetBounds(8, 32, 300, 16);
+    Label2 = ui::Make<ui::TLabel>(this, {8, 32, 300, 16}, "CTRL-al több tábla is kijelölhető.");
 
-    DBGrid1 = new ui::TDBGrid(this);
-    DBGrid1->SetBounds(8, 52, 544, 250);
-    DBGrid1->SetDataSource(&DataSource1);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
+    DBGrid1 = ui::ListGrid(this, {8, 52, 544, 250}, &DataSource1,
+                           {{"Helysz", "Helyrajzi szám", 120},
+                            {"Hazmeg", "Hazi megnevezés", 180},
+                            {"Ter", "Terület", 90},
+                            {"Blok", "Blokk", 100}});
     DBGrid1->SetMultiSelect(true);
-    DBGrid1->Columns().Add("Helysz", "Helyrajzi szám", 120);
-    DBGrid1->Columns().Add("Hazmeg", "Hazi megnevezés", 180);
-    DBGrid1->Columns().Add("Ter", "Terület", 90);
-    DBGrid1->Columns().Add("Blok", "Blokk", 100);
 
-    DBGrid2 = new ui::TDBGrid(this);
-    DBGrid2->SetBounds(8, 52, 544, 250);
-    DBGrid2->SetDataSource(&DataSource3);
-    DBGrid2->SetReadOnly(true);
-    DBGrid2->SetRowSelect(true);
+    DBGrid2 = ui::ListGrid(this, {8, 52, 544, 250}, &DataSource3,
+                           {{"Hazmeg", "Házi megnevezés (tábla)", 228}});
     DBGrid2->SetMultiSelect(true);
-    DBGrid2->Columns().Add("Hazmeg", "Házi megnevezés (tábla)", 228);
     DBGrid2->SetVisible(false);
 
-    (new ui::TLabel(this, "Gazdasági év :"))->SetBounds(8, 318, 120, 16);
-    ComboBox1 = new ui::TComboBox(this);
-    ComboBox1->SetBounds(140, 314, 100, 22);
+    ui::Make<ui::TLabel>(this, {8, 318, 120, 16}, "Gazdasági év :");
+    ComboBox1 = ui::Make<ui::TComboBox>(this, {140, 314, 100, 22});
     ui::YearBox(ComboBox1);
-    (new ui::TLabel(this, "Ágazat :"))->SetBounds(8, 348, 120, 16);
-    ComboBox2 = new ui::TComboBox(this);
-    ComboBox2->SetBounds(140, 344, 200, 22);
+    ui::Make<ui::TLabel>(this, {8, 348, 120, 16}, "Ágazat :");
+    ComboBox2 = ui::Make<ui::TComboBox>(this, {140, 344, 200, 22});
     ui::FitToFields(session, "parcellak", {{ComboBox2, "Agazat"}});
-    CheckBox1 = new ui::TCheckBox(this, "Csak az aktív táblák :");
-    CheckBox1->SetBounds(8, 376, 200, 20);
+    CheckBox1 = ui::Make<ui::TCheckBox>(this, {8, 376, 200, 20}, "Csak az aktív táblák :");
     CheckBox1->setLayoutDirection(Qt::RightToLeft);
 
-    Button1 = new ui::TButton(this, "Összes feltétel törlése");
-    Button1->SetBounds(8, 432, 170, 27);
-    Button2 = new ui::TButton(this, "Bezárás");
-    Button2->SetBounds(362, 432, 90, 27);
-    Button3 = new ui::TButton(this, "Rendben");
-    Button3->SetBounds(462, 432, 90, 27);
+    Button1 = ui::Make<ui::TButton>(this, {8, 432, 170, 27}, "Összes feltétel törlése");
+    Button2 = ui::Make<ui::TButton>(this, {362, 432, 90, 27}, "Bezárás");
+    Button3 = ui::Make<ui::TButton>(this, {462, 432, 90, 27}, "Rendben");
     SetTabOrder({DBGrid1, DBGrid2, ComboBox1, ComboBox2, CheckBox1, Button3, Button1, Button2});
 
     PopupMenu1 = new ui::TPopupMenu(this);

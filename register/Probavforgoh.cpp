@@ -26,26 +26,18 @@ TProbaVForgo::TProbaVForgo(db::Session& session) : session_(session) {
     Table3.SetFiltered(true);
     Table3.SetIndexFieldNames("Evj;Parcsor");
 
-    Label1 = new ui::TLabel(this, "Parcella vetésforgók");
-    Label1->SetBounds(8, 4, 300, 20);
+    Label1 = ui::Make<ui::TLabel>(this, {8, 4, 300, 20}, "Parcella vetésforgók");
     Label1->SetBold(true);
-    DBGrid1 = new ui::TDBGrid(this);
-    DBGrid1->SetBounds(8, 26, 620, 118);
-    DBGrid1->SetDataSource(&DataSource3);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
-    DBGrid1->Columns().Add("Evj", "G. év", 50);
-    DBGrid1->Columns().Add("Parcsor", "S.Sz.", 45);
-    DBGrid1->Columns().Add("Agazat", "Ágazat", 150);
-    DBGrid1->Columns().Add("Ter", "Terület", 80);
-    DBGrid1->Columns().Add("Hazmeg", "Hazi megnevezés", 150);
-    DBGrid1->Columns().Add("Masod", "Másodvetés", 80);
-    Button1 = new ui::TButton(this, "Lekérés");
-    Button1->SetBounds(640, 26, 90, 27);
-    Button2 = new ui::TButton(this, "Bezárás");
-    Button2->SetBounds(640, 60, 90, 27);
-    CheckBox1 = new ui::TCheckBox(this, "Aklív parcellák");
-    CheckBox1->SetBounds(640, 96, 140, 20);
+    DBGrid1 = ui::ListGrid(this, {8, 26, 620, 118}, &DataSource3,
+                           {{"Evj", "G. év", 50},
+                            {"Parcsor", "S.Sz.", 45},
+                            {"Agazat", "Ágazat", 150},
+                            {"Ter", "Terület", 80},
+                            {"Hazmeg", "Hazi megnevezés", 150},
+                            {"Masod", "Másodvetés", 80}});
+    Button1 = ui::Make<ui::TButton>(this, {640, 26, 90, 27}, "Lekérés");
+    Button2 = ui::Make<ui::TButton>(this, {640, 60, 90, 27}, "Bezárás");
+    CheckBox1 = ui::Make<ui::TCheckBox>(this, {640, 96, 140, 20}, "Aklív parcellák");
     CheckBox1->SetChecked(true);
     SetTabOrder({DBGrid1, Button1, Button2, CheckBox1});
     ScrollBox1 = new QScrollArea(this);

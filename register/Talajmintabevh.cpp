@@ -24,32 +24,23 @@ TTalajmintabev::TTalajmintabev(db::Session& session) : session_(session) {
     Query1.ParamByName("Tkod").SetAsInteger(0);
     reg::SetSamplingPlaceQuery(Query2);
 
-    Label1 = new ui::TLabel(this, "Laboreredmények rendezése");
-    Label1->SetBounds(8, 4, 300, 20);
+    Label1 = ui::Make<ui::TLabel>(this, {8, 4, 300, 20}, "Laboreredmények rendezése");
     Label1->SetBold(true);
-    DBGrid1 = new ui::TDBGrid(this);
-    DBGrid1->SetBounds(8, 28, 380, 160);
-    DBGrid1->SetDataSource(&DataSource1);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
-    DBGrid1->Columns().Add("Helysz", "Helyrajzi szám", 110);
-    DBGrid1->Columns().Add("Hazmeg", "Hazi megnevezés", 150);
-    DBGrid1->Columns().Add("Ter", "Terület", 80);
+    DBGrid1 = ui::ListGrid(this, {8, 28, 380, 160}, &DataSource1,
+                           {{"Helysz", "Helyrajzi szám", 110},
+                            {"Hazmeg", "Hazi megnevezés", 150},
+                            {"Ter", "Terület", 80}});
 
-    (new ui::TLabel(this, "Dátum :"))->SetBounds(400, 31, 140, 16);
-    DateTimePicker1 = new ui::TDateTimePicker(this);
-    DateTimePicker1->SetBounds(542, 28, 120, 22);
+    ui::Make<ui::TLabel>(this, {400, 31, 140, 16}, "Dátum :");
+    DateTimePicker1 = ui::Make<ui::TDateTimePicker>(this, {542, 28, 120, 22});
     Edit1 = ui::CaptionedEdit(this, "Vizsgáló labor neve :", 400, 56, 142, 150, 50);
     Edit2 = ui::CaptionedEdit(this, "Minta jele :", 400, 84, 142, 150, 20);
     Edit3 = ui::CaptionedEdit(this, "Mélység :", 400, 112, 142, 150, 20);
-    CheckBox1 = new ui::TCheckBox(this, "A laboreredmény egy tábla átlageredménye");
-    CheckBox1->SetBounds(400, 140, 390, 20);
-    (new ui::TLabel(this, "(Ha nem akkor egy tábla mintái közül egy)"))
-        ->SetBounds(420, 160, 360, 16);
-    Label2 = new ui::TLabel(this, "A minta sorszáma :");
-    Label2->SetBounds(400, 183, 140, 16);
-    Edit4 = new ui::TEdit(this);
-    Edit4->SetBounds(542, 180, 60, 22);
+    CheckBox1 = ui::Make<ui::TCheckBox>(this, {400, 140, 390, 20},
+                                        "A laboreredmény egy tábla átlageredménye");
+    ui::Make<ui::TLabel>(this, {420, 160, 360, 16}, "(Ha nem akkor egy tábla mintái közül egy)");
+    Label2 = ui::Make<ui::TLabel>(this, {400, 183, 140, 16}, "A minta sorszáma :");
+    Edit4 = ui::Make<ui::TEdit>(this, {542, 180, 60, 22});
 
     AnalyteEdits = reg::MakeAnalyteEdits(this, 8, 240, 5);
     for (std::size_t i = 0; i < AnalyteEdits.size(); ++i)
@@ -58,7 +49,7 @@ TTalajmintabev::TTalajmintabev(db::Session& session) : session_(session) {
     auto* totals = new ui::TLabel(this, "______összesített_eredmények_____");
     const int totalsWidth = totals->fontMetrics().horizontalAdvance(totals->text()) + 4;
     totals->SetBounds(8 + 5 * 130 + 124 - totalsWidth, 218, totalsWidth, 16);
-    (new ui::TLabel(this, "Ellátottság minősítése:"))->SetBounds(8, 400, 200, 16);
+    ui::Make<ui::TLabel>(this, {8, 400, 200, 16}, "Ellátottság minősítése:");
     ComboBox1 = reg::SupplyClassBox(this, 8, 420, "Nitrogén :");
     ComboBox2 = reg::SupplyClassBox(this, 200, 420, "Foszfor :");
     ComboBox3 = reg::SupplyClassBox(this, 392, 420, "Kálium :");
@@ -68,12 +59,9 @@ TTalajmintabev::TTalajmintabev(db::Session& session) : session_(session) {
                      {ComboBox3, "Kaliumk"},
                      {Edit4, "Mintas"}});
 
-    Button3 = new ui::TButton(this, "Mintahely megadása");
-    Button3->SetBounds(8, 560, 150, 27);
-    Button1 = new ui::TButton(this, "Rögzítés");
-    Button1->SetBounds(600, 560, 90, 27);
-    Button2 = new ui::TButton(this, "Mégsem");
-    Button2->SetBounds(700, 560, 90, 27);
+    Button3 = ui::Make<ui::TButton>(this, {8, 560, 150, 27}, "Mintahely megadása");
+    Button1 = ui::Make<ui::TButton>(this, {600, 560, 90, 27}, "Rögzítés");
+    Button2 = ui::Make<ui::TButton>(this, {700, 560, 90, 27}, "Mégsem");
     PlaceBox = std::make_unique<reg::SamplingPlaceBox>(this, &DataSource2, "OK");
 
     PopupMenu1 =

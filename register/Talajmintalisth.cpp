@@ -42,45 +42,32 @@ TTalajmintalist::TTalajmintalist(db::Session& session) : session_(session) {
     Query2.SQL().Add("ORDER BY Ev");
     reg::SetSamplingPlaceQuery(Query3);
 
-    Label1 = new ui::TLabel(this, "Talajvizsgálatok lekérdezése");
-    Label1->SetBounds(8, 4, 300, 20);
+    Label1 = ui::Make<ui::TLabel>(this, {8, 4, 300, 20}, "Talajvizsgálatok lekérdezése");
     Label1->SetBold(true);
-    (new ui::TLabel(this, "Táblák :"))->SetBounds(8, 26, 100, 16);
-    DBGrid1 = new ui::TDBGrid(this);
-    DBGrid1->SetBounds(8, 44, 400, 150);
-    DBGrid1->SetDataSource(&DataSource1);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
+    ui::Make<ui::TLabel>(this, {8, 26, 100, 16}, "Táblák :");
+    DBGrid1 = ui::ListGrid(this, {8, 44, 400, 150}, &DataSource1,
+                           {{"Helysz", "Helyrajzi szám", 110},
+                            {"Hazmeg", "Hazi megnevezés", 160},
+                            {"Ter", "Terület", 80}});
     DBGrid1->SetMultiSelect(true);
-    DBGrid1->Columns().Add("Helysz", "Helyrajzi szám", 110);
-    DBGrid1->Columns().Add("Hazmeg", "Hazi megnevezés", 160);
-    DBGrid1->Columns().Add("Ter", "Terület", 80);
-    (new ui::TLabel(this, "Év :"))->SetBounds(420, 47, 60, 16);
-    ComboBox1 = new ui::TComboBox(this);
-    ComboBox1->SetBounds(480, 44, 90, 22);
+    ui::Make<ui::TLabel>(this, {420, 47, 60, 16}, "Év :");
+    ComboBox1 = ui::Make<ui::TComboBox>(this, {480, 44, 90, 22});
     ui::YearBox(ComboBox1);
-    CheckBox1 = new ui::TCheckBox(this, "Táblaátlagok :");
-    CheckBox1->SetBounds(420, 74, 150, 20);
+    CheckBox1 = ui::Make<ui::TCheckBox>(this, {420, 74, 150, 20}, "Táblaátlagok :");
     CheckBox1->setToolTip(QString::fromUtf8("Kipipálva csak az átlagok jelennek meg"));
-    Button1 = new ui::TButton(this, "Szűrés");
-    Button1->SetBounds(420, 104, 120, 27);
-    Button2 = new ui::TButton(this, "Szűrők törlése");
-    Button2->SetBounds(420, 138, 120, 27);
+    Button1 = ui::Make<ui::TButton>(this, {420, 104, 120, 27}, "Szűrés");
+    Button2 = ui::Make<ui::TButton>(this, {420, 138, 120, 27}, "Szűrők törlése");
 
-    (new ui::TLabel(this, "Laboreredmények :"))->SetBounds(8, 202, 150, 16);
-    (new ui::TLabel(this, "Ha a s.sz. 0 akkor a tábla átlagáról van szó."))
-        ->SetBounds(160, 202, 400, 16);
-    DBGrid2 = new ui::TDBGrid(this);
-    DBGrid2->SetBounds(8, 220, 884, 350);
-    DBGrid2->SetDataSource(&DataSource2);
-    DBGrid2->SetReadOnly(true);
-    DBGrid2->SetRowSelect(true);
-    DBGrid2->Columns().Add("Helysz", "Helyrajzi szám", 90);
-    DBGrid2->Columns().Add("Datum", "Dátum", 80);
-    DBGrid2->Columns().Add("Ev", "Év", 45);
-    DBGrid2->Columns().Add("Mintas", "Sorsz.", 45);
-    DBGrid2->Columns().Add("Mintajel", "Mintajel", 70);
-    DBGrid2->Columns().Add("Melyseg", "Mélység", 60);
+    ui::Make<ui::TLabel>(this, {8, 202, 150, 16}, "Laboreredmények :");
+    ui::Make<ui::TLabel>(this, {160, 202, 400, 16},
+                         "Ha a s.sz. 0 akkor a tábla átlagáról van szó.");
+    DBGrid2 = ui::ListGrid(this, {8, 220, 884, 350}, &DataSource2,
+                           {{"Helysz", "Helyrajzi szám", 90},
+                            {"Datum", "Dátum", 80},
+                            {"Ev", "Év", 45},
+                            {"Mintas", "Sorsz.", 45},
+                            {"Mintajel", "Mintajel", 70},
+                            {"Melyseg", "Mélység", 60}});
     const char* captions[] = {"pH (kémhatás)",
                               "KA (kötöttség)",
                               "Só",
@@ -113,9 +100,7 @@ TTalajmintalist::TTalajmintalist(db::Session& session) : session_(session) {
     DBGrid2->Columns().Add("Kaliumk", "Kalium ellátottság", 110);
 
     auto button = [this](const char* caption, int left) {
-        auto* b = new ui::TButton(this, caption);
-        b->SetBounds(left, 582, 120, 27);
-        return b;
+        return ui::Make<ui::TButton>(this, {left, 582, 120, 27}, caption);
     };
     Button4 = button("Nyomtatási kép", 8);
     Button3 = button("Nyomtatás", 134);
@@ -123,14 +108,11 @@ TTalajmintalist::TTalajmintalist(db::Session& session) : session_(session) {
     Button6 = button("Törlés", 386);
     Button7 = button("Bezárás", 772);
 
-    GroupBox1 = new ui::TGroupBox(this, "Eredmények módosítása");
-    GroupBox1->SetBounds(8, 8, 884, 400);
-    Label2 = new ui::TLabel(GroupBox1, "Terület (Hrsz):");
-    Label2->SetBounds(12, 24, 300, 16);
+    GroupBox1 = ui::Make<ui::TGroupBox>(this, {8, 8, 884, 400}, "Eredmények módosítása");
+    Label2 = ui::Make<ui::TLabel>(GroupBox1, {12, 24, 300, 16}, "Terület (Hrsz):");
     Edit1 = ui::CaptionedEdit(GroupBox1, "Vizsgló labor neve :", 320, 20, 122, 120);
-    (new ui::TLabel(GroupBox1, "Dátum :"))->SetBounds(12, 51, 120, 16);
-    DateTimePicker1 = new ui::TDateTimePicker(GroupBox1);
-    DateTimePicker1->SetBounds(134, 48, 120, 22);
+    ui::Make<ui::TLabel>(GroupBox1, {12, 51, 120, 16}, "Dátum :");
+    DateTimePicker1 = ui::Make<ui::TDateTimePicker>(GroupBox1, {134, 48, 120, 22});
     Edit2 = ui::CaptionedEdit(GroupBox1, "Minta sorszáma :", 12, 76, 122, 120);
     Edit3 = ui::CaptionedEdit(GroupBox1, "Mintajel :", 320, 76, 122, 120);
     Edit4 = ui::CaptionedEdit(GroupBox1, "Mélység :", 600, 76, 122, 120);
@@ -148,12 +130,10 @@ TTalajmintalist::TTalajmintalist(db::Session& session) : session_(session) {
                      {ComboBox2, "Humuszk"},
                      {ComboBox3, "Foszfork"},
                      {ComboBox4, "Kaliumk"}});
-    Button8 = new ui::TButton(GroupBox1, "Mintahely megadása/megváltoztatása");
-    Button8->SetBounds(12, 364, 250, 27);
-    Button9 = new ui::TButton(GroupBox1, "Mégsem");
-    Button9->SetBounds(690, 364, 85, 27);
-    Button10 = new ui::TButton(GroupBox1, "Rögzít");
-    Button10->SetBounds(785, 364, 85, 27);
+    Button8 =
+        ui::Make<ui::TButton>(GroupBox1, {12, 364, 250, 27}, "Mintahely megadása/megváltoztatása");
+    Button9 = ui::Make<ui::TButton>(GroupBox1, {690, 364, 85, 27}, "Mégsem");
+    Button10 = ui::Make<ui::TButton>(GroupBox1, {785, 364, 85, 27}, "Rögzít");
     GroupBox1->SetVisible(false);
     ui::EditBoxOverList(GroupBox1);
     PlaceBox = std::make_unique<reg::SamplingPlaceBox>(this, &DataSource3, "megváltoztat");

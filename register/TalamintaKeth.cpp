@@ -14,9 +14,8 @@ const std::array<const char*, 5> kDepthFlags{"025", "020", "2040", "030", "3060"
 
 ui::TDBEdit* BoundEdit(QWidget* parent, int top, const std::string& caption,
                        db::TDataSource* source, const char* field) {
-    (new ui::TLabel(parent, caption))->SetBounds(12, top + 3, 230, 16);
-    auto* edit = new ui::TDBEdit(parent);
-    edit->SetBounds(246, top, 160, 22);
+    ui::Make<ui::TLabel>(parent, {12, top + 3, 230, 16}, caption);
+    auto* edit = ui::Make<ui::TDBEdit>(parent, {246, top, 160, 22});
     edit->SetDataSource(source);
     edit->SetDataField(field);
     return edit;
@@ -40,44 +39,30 @@ TTalamintaKet::TTalamintaKet(db::Session& session) : session_(session) {
     Table1.SetIndexFieldNames("Id");
     LinkTable(true);
 
-    Label1 = new ui::TLabel(this, "Talajmintavételi helyek nyilvántartása ");
-    Label1->SetBounds(8, 8, 400, 20);
+    Label1 = ui::Make<ui::TLabel>(this, {8, 8, 400, 20}, "Talajmintavételi helyek nyilvántartása ");
     Label1->SetBold(true);
 
-    GroupBox1 = new ui::TGroupBox(this, "KET kiválsztása");
-    GroupBox1->SetBounds(8, 40, 764, 472);
-    DBGrid1 = new ui::TDBGrid(GroupBox1);
-    DBGrid1->SetBounds(12, 24, 740, 400);
-    DBGrid1->SetDataSource(&DataSource1);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
-    DBGrid1->Columns().Add("Sorsz", "Sorsz.", 50);
-    DBGrid1->Columns().Add("Hazimen", "Hazimegnevezés", 200);
-    DBGrid1->Columns().Add("Ter", "Terület", 70);
-    DBGrid1->Columns().Add("Kod", "AKG", 60);
-    DBGrid1->Columns().Add("Megnev", "Célprogram", 320);
-    Button1 = new ui::TButton(GroupBox1, "kiválaszt");
-    Button1->SetBounds(662, 434, 90, 27);
+    GroupBox1 = ui::Make<ui::TGroupBox>(this, {8, 40, 764, 472}, "KET kiválsztása");
+    DBGrid1 = ui::ListGrid(GroupBox1, {12, 24, 740, 400}, &DataSource1,
+                           {{"Sorsz", "Sorsz.", 50},
+                            {"Hazimen", "Hazimegnevezés", 200},
+                            {"Ter", "Terület", 70},
+                            {"Kod", "AKG", 60},
+                            {"Megnev", "Célprogram", 320}});
+    Button1 = ui::Make<ui::TButton>(GroupBox1, {662, 434, 90, 27}, "kiválaszt");
 
-    GroupBox2 = new ui::TGroupBox(this, "");
-    GroupBox2->SetBounds(8, 40, 764, 472);
-    DBGrid2 = new ui::TDBGrid(GroupBox2);
-    DBGrid2->SetBounds(12, 24, 740, 400);
-    DBGrid2->SetDataSource(&DataSource2);
-    DBGrid2->SetReadOnly(true);
-    DBGrid2->SetRowSelect(true);
-    DBGrid2->Columns().Add("Sorsz", "KET sorsz.", 60);
-    DBGrid2->Columns().Add("Jele", "Terület jele", 90);
-    DBGrid2->Columns().Add("Ter_1", "Nagysága", 70);
-    DBGrid2->Columns().Add("Elsominatido", "1. mintavétel", 85);
-    DBGrid2->Columns().Add("Elsojegyzsz", "1. jegyz. s.sz.", 90);
-    DBGrid2->Columns().Add("Utolmintaido", "Utolsó mintavétel", 100);
-    DBGrid2->Columns().Add("Utoljegyzsz", "Utolsó jegyz. s.sz.", 110);
-    DBGrid2->Columns().Add("Megjegyzés", "Megjegyzés", 130);
+    GroupBox2 = ui::Make<ui::TGroupBox>(this, {8, 40, 764, 472}, "");
+    DBGrid2 = ui::ListGrid(GroupBox2, {12, 24, 740, 400}, &DataSource2,
+                           {{"Sorsz", "KET sorsz.", 60},
+                            {"Jele", "Terület jele", 90},
+                            {"Ter_1", "Nagysága", 70},
+                            {"Elsominatido", "1. mintavétel", 85},
+                            {"Elsojegyzsz", "1. jegyz. s.sz.", 90},
+                            {"Utolmintaido", "Utolsó mintavétel", 100},
+                            {"Utoljegyzsz", "Utolsó jegyz. s.sz.", 110},
+                            {"Megjegyzés", "Megjegyzés", 130}});
     auto button = [this](const char* caption, int left) {
-        auto* b = new ui::TButton(GroupBox2, caption);
-        b->SetBounds(left, 434, 90, 27);
-        return b;
+        return ui::Make<ui::TButton>(GroupBox2, {left, 434, 90, 27}, caption);
     };
     Button2 = button("másik KET", 12);
     Button3 = button("új minta", 272);
@@ -86,18 +71,14 @@ TTalamintaKet::TTalamintaKet(db::Session& session) : session_(session) {
     Button6 = button("bezárás", 662);
     GroupBox2->SetVisible(false);
 
-    GroupBox3 = new ui::TGroupBox(this, "Talajminta nyílvántartás KET-ekhez rendelve");
-    GroupBox3->SetBounds(8, 40, 764, 472);
-    Label2 = new ui::TLabel(GroupBox3, "KET sorszáma :");
-    Label2->SetBounds(12, 24, 230, 16);
-    Label3 = new ui::TLabel(GroupBox3, "KET nagysága :");
-    Label3->SetBounds(250, 24, 230, 16);
-    Label4 = new ui::TLabel(GroupBox3, "AKG célprogram kód :");
-    Label4->SetBounds(500, 24, 250, 16);
+    GroupBox3 = ui::Make<ui::TGroupBox>(this, {8, 40, 764, 472},
+                                        "Talajminta nyílvántartás KET-ekhez rendelve");
+    Label2 = ui::Make<ui::TLabel>(GroupBox3, {12, 24, 230, 16}, "KET sorszáma :");
+    Label3 = ui::Make<ui::TLabel>(GroupBox3, {250, 24, 230, 16}, "KET nagysága :");
+    Label4 = ui::Make<ui::TLabel>(GroupBox3, {500, 24, 250, 16}, "AKG célprogram kód :");
     DBEdit1 = BoundEdit(GroupBox3, 50, "Mintavételi terület jelzése :", &DataSource3, "Jele");
     DBEdit2 = BoundEdit(GroupBox3, 78, "Mintavételi terület nagysága :", &DataSource3, "Ter");
-    GroupBox4 = new ui::TGroupBox(GroupBox3, "Mintavétel mélysége :");
-    GroupBox4->SetBounds(12, 108, 400, 80);
+    GroupBox4 = ui::Make<ui::TGroupBox>(GroupBox3, {12, 108, 400, 80}, "Mintavétel mélysége :");
     const char* depths[] = {"0 - 25 cm", "0 - 20 cm", "20 - 40 cm", "0 - 30 cm ", "30 - 60 cm"};
     ui::TRadioButton** radios[] = {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4,
                                    &RadioButton5};
@@ -106,38 +87,31 @@ TTalamintaKet::TTalamintaKet(db::Session& session) : session_(session) {
         (*radios[i])->SetBounds(12 + (i % 3) * 120, 22 + (i / 3) * 26, 110, 20);
     }
     RadioButton1->SetChecked(true);
-    (new ui::TLabel(GroupBox3, "Első mintavétel időpontja :"))->SetBounds(12, 201, 230, 16);
-    DateTimePicker1 = new ui::TDateTimePicker(GroupBox3);
-    DateTimePicker1->SetBounds(246, 198, 130, 22);
+    ui::Make<ui::TLabel>(GroupBox3, {12, 201, 230, 16}, "Első mintavétel időpontja :");
+    DateTimePicker1 = ui::Make<ui::TDateTimePicker>(GroupBox3, {246, 198, 130, 22});
     DBEdit3 = BoundEdit(GroupBox3, 226, "Első vizsgálati jegyzőkönyv száma :", &DataSource3,
                         "Elsojegyzsz");
-    (new ui::TLabel(GroupBox3, "Utolsó mintavétel időpontja :"))->SetBounds(12, 257, 230, 16);
-    DateTimePicker2 = new ui::TDateTimePicker(GroupBox3);
-    DateTimePicker2->SetBounds(246, 254, 150, 22);
+    ui::Make<ui::TLabel>(GroupBox3, {12, 257, 230, 16}, "Utolsó mintavétel időpontja :");
+    DateTimePicker2 = ui::Make<ui::TDateTimePicker>(GroupBox3, {246, 254, 150, 22});
     DateTimePicker2->SetShowCheckbox(true);
     DBEdit4 = BoundEdit(GroupBox3, 282, "Utolsó vizsgálati jegyzőkönyv száma :", &DataSource3,
                         "Utoljegyzsz");
-    GroupBox5 = new ui::TGroupBox(GroupBox3, "Többszörözés");
-    GroupBox5->SetBounds(430, 50, 320, 150);
+    GroupBox5 = ui::Make<ui::TGroupBox>(GroupBox3, {430, 50, 320, 150}, "Többszörözés");
     auto* note = new ui::TLabel(
         GroupBox5, "Azonos KET-hez tartozó mintahelyek csoportos létrehozása lehetséges. A "
                    "mezőbe írja be a mintahelyek számát! Létrehozás után egyessével lehet "
                    "módosítani a mintajeleket.");
     note->SetWordWrap(true);
     note->SetBounds(12, 20, 296, 80);
-    Edit1 = new ui::TEdit(GroupBox5);
-    Edit1->SetBounds(12, 110, 60, 22);
+    Edit1 = ui::Make<ui::TEdit>(GroupBox5, {12, 110, 60, 22});
     db::Domain count; // how many sampling places
     count.sign = db::Domain::Sign::Positive;
     count.whole = true;
     Edit1->SetDomain(count);
-    (new ui::TLabel(GroupBox5, "db"))->SetBounds(78, 113, 20, 16);
-    Button7 = new ui::TButton(GroupBox5, "létrehozás");
-    Button7->SetBounds(200, 108, 108, 27);
-    Button8 = new ui::TButton(GroupBox3, "rögzítés");
-    Button8->SetBounds(562, 434, 90, 27);
-    Button9 = new ui::TButton(GroupBox3, "mégsem");
-    Button9->SetBounds(662, 434, 90, 27);
+    ui::Make<ui::TLabel>(GroupBox5, {78, 113, 20, 16}, "db");
+    Button7 = ui::Make<ui::TButton>(GroupBox5, {200, 108, 108, 27}, "létrehozás");
+    Button8 = ui::Make<ui::TButton>(GroupBox3, {562, 434, 90, 27}, "rögzítés");
+    Button9 = ui::Make<ui::TButton>(GroupBox3, {662, 434, 90, 27}, "mégsem");
     GroupBox3->SetVisible(false);
 
     OnShow = Handler(&TTalamintaKet::FormShow);

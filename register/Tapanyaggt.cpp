@@ -53,14 +53,9 @@ TTapterv::TTapterv(db::Session& session) : session_(session), Chooser(this, sess
     Table3.SetTableName("Tapanyagok.db");
     Table3.SetIndexFieldNames("Nev");
 
-    DBGrid1 = new ui::TDBGrid(this);
-    DBGrid1->SetBounds(8, 60, 784, 370);
-    DBGrid1->SetDataSource(&DataSource2);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetRowSelect(true);
-    DBGrid1->Columns().Add("Nev", "Anyag megnevezése", 180);
-    DBGrid1->Columns().Add("Menny", "Mennyiség", 70);
-    DBGrid1->Columns().Add("Me", "M.E.", 40);
+    DBGrid1 = ui::ListGrid(
+        this, {8, 60, 784, 370}, &DataSource2,
+        {{"Nev", "Anyag megnevezése", 180}, {"Menny", "Mennyiség", 70}, {"Me", "M.E.", 40}});
     for (const char* field : {"N", "P", "K"})
         DBGrid1->Columns().Add(field, field, 60);
     DBGrid1->Columns().Add("Egyeb1", "Egyéb1", 80);
@@ -69,8 +64,7 @@ TTapterv::TTapterv(db::Session& session) : session_(session), Chooser(this, sess
     DBGrid1->Columns().Add("E2", "E2", 50);
     int x = 8;
     auto button = [&](const std::string& caption) {
-        auto* b = new ui::TButton(this, caption);
-        b->SetBounds(x, 442, 110, 27);
+        auto* b = ui::Make<ui::TButton>(this, {x, 442, 110, 27}, caption);
         x += 120;
         return b;
     };
@@ -86,20 +80,16 @@ TTapterv::TTapterv(db::Session& session) : session_(session), Chooser(this, sess
     GroupBox1->hide();
     ui::EditBoxOverList(GroupBox1);
     auto label = [&](const std::string& caption, int left, int top, int width = 200) {
-        auto* l = new ui::TLabel(GroupBox1, caption);
-        l->SetBounds(left, top + 4, width, 16);
+        ui::Make<ui::TLabel>(GroupBox1, {left, top + 4, width, 16}, caption);
     };
     label("Termésnövelő megnevezése:", 12, 24);
-    DBLookupComboBox1 = new ui::TDBLookupComboBox(GroupBox1);
-    DBLookupComboBox1->SetBounds(220, 24, 320, 22);
+    DBLookupComboBox1 = ui::Make<ui::TDBLookupComboBox>(GroupBox1, {220, 24, 320, 22});
     DBLookupComboBox1->SetListSource(&DataSource3);
     DBLookupComboBox1->SetKeyField("Kod");
     DBLookupComboBox1->SetListField("Nev");
     label("Kijttatásra kerülő mennyiség:", 12, 54);
-    Edit1 = new ui::TEdit(GroupBox1);
-    Edit1->SetBounds(220, 54, 80, 22);
-    ComboBox1 = new ui::TComboBox(GroupBox1);
-    ComboBox1->SetBounds(306, 54, 60, 22);
+    Edit1 = ui::Make<ui::TEdit>(GroupBox1, {220, 54, 80, 22});
+    ComboBox1 = ui::Make<ui::TComboBox>(GroupBox1, {306, 54, 60, 22});
     ComboBox1->Items().AddStrings({"kg", "t", "m3"});
     label("/ha", 372, 54, 40);
     label("%", 220, 86, 60);
@@ -118,15 +108,11 @@ TTapterv::TTapterv(db::Session& session) : session_(session), Chooser(this, sess
     ui::FitToFields(session, "Tapterv", {{Edit1, "Menny"}});
     for (ui::TEdit* percent : Percents)
         ui::FitToFields(session, "Tapanyagok", {{percent, "Nit"}});
-    Edit7 = new ui::TEdit(GroupBox1);
-    Edit7->SetBounds(96, 198, 116, 22);
-    Edit8 = new ui::TEdit(GroupBox1);
-    Edit8->SetBounds(96, 228, 116, 22);
+    Edit7 = ui::Make<ui::TEdit>(GroupBox1, {96, 198, 116, 22});
+    Edit8 = ui::Make<ui::TEdit>(GroupBox1, {96, 228, 116, 22});
     ui::FitToFields(session, "Tapterv", {{ComboBox1, "Me"}, {Edit7, "Egyeb1"}, {Edit8, "Egyeb2"}});
-    Button7 = new ui::TButton(GroupBox1, "Rögzítés");
-    Button7->SetBounds(330, 292, 100, 27);
-    Button8 = new ui::TButton(GroupBox1, "Mégsem");
-    Button8->SetBounds(440, 292, 100, 27);
+    Button7 = ui::Make<ui::TButton>(GroupBox1, {330, 292, 100, 27}, "Rögzítés");
+    Button8 = ui::Make<ui::TButton>(GroupBox1, {440, 292, 100, 27}, "Mégsem");
 
     OnShow = Handler(&TTapterv::FormShow);
     OnClose = Handler(&TTapterv::FormClose);

@@ -1,6 +1,7 @@
 #include "field_chooser.h"
 
 #include "platform/db/filter.h"
+#include "platform/ui/form_helpers.h"
 
 namespace reg {
 
@@ -11,36 +12,25 @@ FieldChooser::FieldChooser(QWidget* form, db::Session& session, int left, int to
     Table.SetFiltered(true);
     Table.SetIndexFieldNames("Evj;Parcsor");
 
-    Header = new ui::TGroupBox(form);
-    Header->SetBounds(left, top, 600, 44);
-    Serial = new ui::TLabel(Header);
-    Serial->SetBounds(8, 18, 150, 16);
-    Year = new ui::TLabel(Header);
-    Year->SetBounds(160, 18, 130, 16);
-    Sector = new ui::TLabel(Header);
-    Sector->SetBounds(292, 18, 180, 16);
-    Area = new ui::TLabel(Header);
-    Area->SetBounds(474, 18, 120, 16);
+    Header = ui::Make<ui::TGroupBox>(form, {left, top, 600, 44});
+    Serial = ui::Make<ui::TLabel>(Header, {8, 18, 150, 16});
+    Year = ui::Make<ui::TLabel>(Header, {160, 18, 130, 16});
+    Sector = ui::Make<ui::TLabel>(Header, {292, 18, 180, 16});
+    Area = ui::Make<ui::TLabel>(Header, {474, 18, 120, 16});
 
     Panel = new ui::TPanel(form);
     Panel->setAutoFillBackground(true);
     Panel->SetBounds(0, 0, 560, 300);
     Panel->hide();
-    auto* title = new ui::TLabel(Panel, "Parcella kiválasztása :");
-    title->SetBounds(8, 6, 300, 16);
-    Grid = new ui::TDBGrid(Panel);
-    Grid->SetBounds(8, 26, 544, 230);
-    Grid->SetDataSource(&Source);
-    Grid->SetReadOnly(true);
-    Grid->SetRowSelect(true);
-    Grid->Columns().Add("Evj", "G. év", 50);
-    Grid->Columns().Add("Parcsor", "S.Sz.", 50);
-    Grid->Columns().Add("Ter", "Terület", 80);
-    Grid->Columns().Add("Agazat", "Ágazat", 140);
-    Grid->Columns().Add("Hazmeg", "Hazimegnevezés", 140);
-    Grid->Columns().Add("Masod", "Másodvetés", 70);
-    Choose = new ui::TButton(Panel, "Kiválasztás");
-    Choose->SetBounds(452, 264, 100, 27);
+    ui::Make<ui::TLabel>(Panel, {8, 6, 300, 16}, "Parcella kiválasztása :");
+    Grid = ui::ListGrid(Panel, {8, 26, 544, 230}, &Source,
+                        {{"Evj", "G. év", 50},
+                         {"Parcsor", "S.Sz.", 50},
+                         {"Ter", "Terület", 80},
+                         {"Agazat", "Ágazat", 140},
+                         {"Hazmeg", "Hazimegnevezés", 140},
+                         {"Masod", "Másodvetés", 70}});
+    Choose = ui::Make<ui::TButton>(Panel, {452, 264, 100, 27}, "Kiválasztás");
 }
 
 bool FieldChooser::Find(const std::string& parckod) {

@@ -101,28 +101,22 @@ void UnlinkResult(db::Session& session, const std::string& mintakod) {
 
 SamplingPlaceBox::SamplingPlaceBox(QWidget* parent, db::TDataSource* places,
                                    const std::string& okCaption) {
-    GroupBox = new ui::TGroupBox(parent, "Mintaeredmény mintahelyének rögzítése");
-    GroupBox->SetBounds(8, 8, 760, 300);
-    (new ui::TLabel(GroupBox, "Meglévő mitahelyek:"))->SetBounds(12, 22, 200, 16);
-    Grid = new ui::TDBGrid(GroupBox);
-    Grid->SetBounds(12, 40, 736, 214);
-    Grid->SetDataSource(places);
-    Grid->SetReadOnly(true);
-    Grid->SetRowSelect(true);
-    Grid->Columns().Add("Sorsz", "KET s.sz.", 60);
-    Grid->Columns().Add("Ter", "Terület", 60);
-    Grid->Columns().Add("Jele", "Mintajel", 80);
-    Grid->Columns().Add("Ter_1", "M.ter.", 55);
-    Grid->Columns().Add("Elsominatido", "1. mintavétel", 85);
-    Grid->Columns().Add("Elsojegyzsz", "1. jegyz. s.sz.", 90);
-    Grid->Columns().Add("Utolmintaido", "Utolsó mintavétel", 95);
-    Grid->Columns().Add("Utoljegyzsz", "Utolsó jegyz. s.sz.", 100);
-    Grid->Columns().Add("Megnev", "Célprogram", 150);
-    Grid->Columns().Add("Megjegyzés", "Megjegyzés", 150);
-    OkButton = new ui::TButton(GroupBox, okCaption);
-    OkButton->SetBounds(568, 262, 85, 27);
-    CancelButton = new ui::TButton(GroupBox, "mégsem");
-    CancelButton->SetBounds(663, 262, 85, 27);
+    GroupBox =
+        ui::Make<ui::TGroupBox>(parent, {8, 8, 760, 300}, "Mintaeredmény mintahelyének rögzítése");
+    ui::Make<ui::TLabel>(GroupBox, {12, 22, 200, 16}, "Meglévő mitahelyek:");
+    Grid = ui::ListGrid(GroupBox, {12, 40, 736, 214}, places,
+                        {{"Sorsz", "KET s.sz.", 60},
+                         {"Ter", "Terület", 60},
+                         {"Jele", "Mintajel", 80},
+                         {"Ter_1", "M.ter.", 55},
+                         {"Elsominatido", "1. mintavétel", 85},
+                         {"Elsojegyzsz", "1. jegyz. s.sz.", 90},
+                         {"Utolmintaido", "Utolsó mintavétel", 95},
+                         {"Utoljegyzsz", "Utolsó jegyz. s.sz.", 100},
+                         {"Megnev", "Célprogram", 150},
+                         {"Megjegyzés", "Megjegyzés", 150}});
+    OkButton = ui::Make<ui::TButton>(GroupBox, {568, 262, 85, 27}, okCaption);
+    CancelButton = ui::Make<ui::TButton>(GroupBox, {663, 262, 85, 27}, "mégsem");
     GroupBox->SetVisible(false);
     ui::EditBoxOverList(GroupBox);
 }
@@ -143,10 +137,8 @@ std::vector<ui::TEdit*> MakeAnalyteEdits(QWidget* parent, int left, int top, int
         const int x = left + column * 130;
         const int y = top + row * 26;
         // Five characters fit a narrower box; the label keeps room for "NO3 + NO2".
-        auto* label = new ui::TLabel(parent, analytes[i].caption);
-        label->SetBounds(x, y + 3, 74, 16);
-        auto* edit = new ui::TEdit(parent);
-        edit->SetBounds(x + 76, y, 48, 22);
+        ui::Make<ui::TLabel>(parent, {x, y + 3, 74, 16}, analytes[i].caption);
+        auto* edit = ui::Make<ui::TEdit>(parent, {x + 76, y, 48, 22});
         if (maxLength > 0 && !total)
             edit->SetMaxLength(maxLength);
         edits.push_back(edit);

@@ -148,46 +148,34 @@ TGNParSzuk::TGNParSzuk(db::Session& session) : session_(session) {
     Label1 = fields.heading;
     DBGrid1 = fields.grid;
     CheckBox1 = fields.active;
-    CheckBox3 = new ui::TCheckBox(this, "A gazdálkodási éven belüli összes művelet megjelenítése");
-    CheckBox3->SetBounds(220, 280, 392, 20);
+    CheckBox3 = ui::Make<ui::TCheckBox>(this, {220, 280, 392, 20},
+                                        "A gazdálkodási éven belüli összes művelet megjelenítése");
     CheckBox3->SetChecked(true);
-    (new ui::TLabel(this, "Ágazat :"))->SetBounds(8, 312, 200, 16);
-    ComboBox1 = new ui::TComboBox(this);
-    ComboBox1->SetBounds(220, 308, 200, 22);
+    ui::Make<ui::TLabel>(this, {8, 312, 200, 16}, "Ágazat :");
+    ComboBox1 = ui::Make<ui::TComboBox>(this, {220, 308, 200, 22});
     ui::FitToFields(session, "parcellak", {{ComboBox1, "Agazat"}});
-    (new ui::TLabel(this, "Első gazdasági év (parcella) :"))->SetBounds(8, 340, 210, 16);
-    ComboBox2 = new ui::TComboBox(this);
-    ComboBox2->SetBounds(220, 336, 100, 22);
+    ui::Make<ui::TLabel>(this, {8, 340, 210, 16}, "Első gazdasági év (parcella) :");
+    ComboBox2 = ui::Make<ui::TComboBox>(this, {220, 336, 100, 22});
     ui::YearBox(ComboBox2);
-    (new ui::TLabel(this, "Utolsó gazdasági év (parcella) :"))->SetBounds(8, 368, 210, 16);
-    ComboBox3 = new ui::TComboBox(this);
-    ComboBox3->SetBounds(220, 364, 100, 22);
+    ui::Make<ui::TLabel>(this, {8, 368, 210, 16}, "Utolsó gazdasági év (parcella) :");
+    ComboBox3 = ui::Make<ui::TComboBox>(this, {220, 364, 100, 22});
     ui::YearBox(ComboBox3);
-    Label7 = new ui::TLabel(this, "Első művelet dátuma :");
-    Label7->SetBounds(8, 396, 210, 16);
-    DateTimePicker1 = new ui::TDateTimePicker(this);
-    DateTimePicker1->SetBounds(220, 392, 120, 22);
-    Label8 = new ui::TLabel(this, "Utolsó művelet dátuma :");
-    Label8->SetBounds(8, 424, 210, 16);
-    DateTimePicker2 = new ui::TDateTimePicker(this);
-    DateTimePicker2->SetBounds(220, 420, 120, 22);
+    Label7 = ui::Make<ui::TLabel>(this, {8, 396, 210, 16}, "Első művelet dátuma :");
+    DateTimePicker1 = ui::Make<ui::TDateTimePicker>(this, {220, 392, 120, 22});
+    Label8 = ui::Make<ui::TLabel>(this, {8, 424, 210, 16}, "Utolsó művelet dátuma :");
+    DateTimePicker2 = ui::Make<ui::TDateTimePicker>(this, {220, 420, 120, 22});
     for (ui::TControl* control :
          std::initializer_list<ui::TControl*>{Label7, Label8, DateTimePicker1, DateTimePicker2})
         control->SetEnabled(false);
-    CheckBox2 = new ui::TCheckBox(this, "Tábla sorszám :");
-    CheckBox2->SetBounds(8, 452, 200, 20);
-    Edit2 = new ui::TEdit(this);
-    Edit2->SetBounds(220, 450, 60, 22);
-    (new ui::TLabel(this, "-tól"))->SetBounds(284, 454, 30, 16);
-    Edit3 = new ui::TEdit(this);
-    Edit3->SetBounds(320, 450, 60, 22);
-    (new ui::TLabel(this, "-ig"))->SetBounds(384, 454, 30, 16);
+    CheckBox2 = ui::Make<ui::TCheckBox>(this, {8, 452, 200, 20}, "Tábla sorszám :");
+    Edit2 = ui::Make<ui::TEdit>(this, {220, 450, 60, 22});
+    ui::Make<ui::TLabel>(this, {284, 454, 30, 16}, "-tól");
+    Edit3 = ui::Make<ui::TEdit>(this, {320, 450, 60, 22});
+    ui::Make<ui::TLabel>(this, {384, 454, 30, 16}, "-ig");
     Edit2->SetEnabled(false);
     Edit3->SetEnabled(false);
-    Label4 = new ui::TLabel(this, "Kezdő oldal:");
-    Label4->SetBounds(8, 484, 200, 16);
-    Edit1 = new ui::TEdit(this);
-    Edit1->SetBounds(220, 480, 60, 22);
+    Label4 = ui::Make<ui::TLabel>(this, {8, 484, 200, 16}, "Kezdő oldal:");
+    Edit1 = ui::Make<ui::TEdit>(this, {220, 480, 60, 22});
     Edit1->SetText("1");
     ui::FitToFields(session, "parcellak", {{Edit2, "Parcsor"}, {Edit3, "Parcsor"}});
     db::Domain page; // a page number
@@ -197,12 +185,9 @@ TGNParSzuk::TGNParSzuk(db::Session& session) : session_(session) {
     Label4->SetEnabled(false);
     Edit1->SetEnabled(false);
 
-    Button2 = new ui::TButton(this, "Feltételek törlése");
-    Button2->SetBounds(8, 522, 150, 27);
-    Button3 = new ui::TButton(this, "Mégsem");
-    Button3->SetBounds(422, 522, 90, 27);
-    Button1 = new ui::TButton(this, "Nyomtatás");
-    Button1->SetBounds(522, 522, 90, 27);
+    Button2 = ui::Make<ui::TButton>(this, {8, 522, 150, 27}, "Feltételek törlése");
+    Button3 = ui::Make<ui::TButton>(this, {422, 522, 90, 27}, "Mégsem");
+    Button1 = ui::Make<ui::TButton>(this, {522, 522, 90, 27}, "Nyomtatás");
     SetTabOrder({DBGrid1, CheckBox1, ComboBox1, ComboBox2, ComboBox3, DateTimePicker1,
                  DateTimePicker2, CheckBox2, Edit2, Edit3, Edit1, Button1, Button2, Button3});
 
