@@ -248,7 +248,18 @@ std::optional<std::string_view> checkedBody(std::string_view text) {
 }
 
 bool holdsNoChange(std::span<const std::uint8_t> head) {
-    return std::all_of(head.begin(), head.end(), [](std::uint8_t b) { return b == 0; });
+    if (std::all_of(head.begin(), head.end(), [](std::uint8_t b) { return b == 0; }))
+        return true;
+    if (head.size() < kJournalMarkSize)
+        return false; // a file cut short
+    const auto magic = head.first(kJournalMagicSize);
+    bool torn = false;
+    for (std::size_t i = 0; i < magic.size(); ++i) {
+        if (magic[i] != 0 && magic[i] != kMagic[i])
+            return false;
+        torn = torn || magic[i] != kMagic[i];
+    }
+    return torn;
 }
 
 bool isContainedName(const std::string& name) {

@@ -37,11 +37,15 @@
 // size on) zero. A file put in its place by another hand since (a restored copy) shows an
 // older size or older counters in its header; its journal is not applied to it.
 //
-// A journal whose length runs past the end of its file, or whose checksum does not
-// match, was cut short by a crash while it was being written (no table file had been
-// touched yet), or was damaged since. Its front, when whole, tells the two apart: files
-// of their original sizes holding the original bytes of every region were not touched.
-// The file may run on past the journal's length (the rest of an earlier, longer journal).
+// The pager writes the magic last, once the rest is on the disk (with Durability::Fsync),
+// and zeroes an earlier journal's magic on the disk before it writes over its bytes: a
+// journal cut while it was written bears no magic or a part of it, and holds no change.
+// A journal bearing the magic whose length runs past the end of its file, or whose
+// checksum does not match, was damaged after it was written (or was written by an earlier
+// version, in one piece, and cut short). Its front, when whole, tells whether the files
+// were touched: files of their original sizes holding the original bytes of every region
+// were not. The file may run on past the journal's length (the rest of an earlier,
+// longer journal).
 //
 // A journal file kept between changes holds none: it is empty, or the marks of its last
 // journal are zeroed (the first kJournalMarkSize bytes, magic and length, and the
@@ -153,13 +157,15 @@ std::optional<std::vector<std::string>> decodeSuperJournal(const std::filesystem
                                                            std::span<const std::uint8_t> bytes);
 
 inline constexpr std::size_t kJournalMarkSize = 16;
+inline constexpr std::size_t kJournalMagicSize = 8; // the marks' first bytes
 // How many first bytes of each file a journal keeps: the counters of a table file's
 // header, which every change of it moves, lie within them.
 inline constexpr std::size_t kJournalHead = 512;
 inline constexpr std::size_t kJournalChecksumSize = 4;
 
 // True for the first kJournalMarkSize bytes of a journal file kept between changes (or
-// all of a shorter file): none, or all zero.
+// all of a shorter file): none, or all zero; and for those of a journal whose magic the
+// power cut while it was written or zeroed (each of its bytes zero or the magic's own).
 bool holdsNoChange(std::span<const std::uint8_t> head);
 
 // True for a name that stays inside the journal's folder: relative, without "..".

@@ -155,7 +155,10 @@ void Pager::Impl::writeJournal(std::vector<std::uint8_t> bytes) {
     }
     journalBytes = std::move(bytes);
     try {
-        journal.writeAll(0, journalBytes);
+        if (fsync())
+            writeJournalMarksLast();
+        else
+            journal.writeAll(0, journalBytes);
         crash.stepDone();
         if (fsync()) {
             journal.sync();
@@ -170,10 +173,29 @@ void Pager::Impl::writeJournal(std::vector<std::uint8_t> bytes) {
         journal.close();
         try {
             vfs->remove(journalPath);
-        } catch (...) { // the power may be gone: recovery deletes an incomplete journal
+        } catch (...) { // the power may be gone: its magic is not on the disk
         }
         throw;
     }
+}
+
+// The journal's magic reaches the disk only after the rest of it, and the magic of the
+// journal before it is gone from the disk before that one's bytes are overwritten: a
+// journal cut while it was written then bears no magic, or a part of it, and counts as
+// none; one that bears it but cannot be read whole was damaged after it was written.
+void Pager::Impl::writeJournalMarksLast() {
+    const auto bytes = std::span<const std::uint8_t>(journalBytes);
+    const std::array<std::uint8_t, kJournalMagicSize> zeros{};
+    journal.writeAll(0, zeros);
+    if (emptyingUnflushed) {
+        journal.sync();
+        crash.stepDone();
+    }
+    journal.writeAll(kJournalMagicSize, bytes.subspan(kJournalMagicSize));
+    crash.stepDone();
+    journal.sync();
+    crash.stepDone();
+    journal.writeAll(0, bytes.first(kJournalMagicSize));
 }
 
 // The journal holds no change again (the files hold the new bytes).

@@ -1,8 +1,9 @@
 // Recovery of a journal a crash left, by what the journal holds:
-// - none, or one emptied and kept between commits: nothing was changed, or all of it;
-// - one that cannot be read whole: cut short while it was written (no file was touched
-//   yet), or damaged since: deleted when its front is whole and the files hold their
-//   original bytes, or all of the change; kept beside the table otherwise;
+// - none, one emptied and kept between commits, or one whose magic was cut while it was
+//   written or zeroed: nothing was changed, or all of it;
+// - one that bears its magic but cannot be read whole: damaged since it was written (or
+//   one of an earlier version cut short): deleted when its front is whole and the files
+//   hold their original bytes, or all of the change; kept beside the table otherwise;
 // - a whole one: the files the change was writing get their original bytes and sizes
 //   back, unless every file holds what the change leaves (its sizes and checksum say so):
 //   then the files are flushed and the change kept.
@@ -162,10 +163,11 @@ void setJournalAside(const fs::path& journalPath, CrashPoint& crash, io::Vfs& vf
     crash.stepDone();
 }
 
-// A journal that cannot be read whole: cut short while it was written (no file was
-// touched yet), or damaged since. When its front is whole and every file that is the
-// change's holds what it held before, it is of no use; otherwise it is kept. The files'
-// first bytes are not in the front: a file counts as the change's by its size alone.
+// A journal that bears its magic but cannot be read whole: damaged since it was written
+// (or one of an earlier version, written in one piece, cut short). When its front is
+// whole and every file that is the change's holds what it held before, it is of no use;
+// otherwise it is kept. The files' first bytes are not in the front: a file counts as the
+// change's by its size alone.
 Recovery recoverFromPart(const fs::path& journalPath, std::span<const std::uint8_t> bytes,
                          CrashPoint& crash, io::Vfs& vfs, bool keepMade) {
     const fs::path dir = io::directoryOf(journalPath);

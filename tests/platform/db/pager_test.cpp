@@ -432,7 +432,7 @@ private:
 // pager refuses further work and the disk holds the whole change.
 TEST(PagerCommitError, AFailureWhileTheJournalIsEmptiedUndoesTheChangeOrStopsThePager) {
     for (const bool diesAfter : {false, true}) {
-        for (const int failing : {2, 3}) {
+        for (const int failing : {4, 5}) { // after the journal's own three writes
             SCOPED_TRACE("write " + std::to_string(failing) + (diesAfter ? ", disk gone" : ""));
             writeFile("T.DB", "data");
             fs::remove(kJournal);

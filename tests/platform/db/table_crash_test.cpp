@@ -236,6 +236,8 @@ TEST(TableCrash, ThePowerGoingAtAnyStepOfLaterCommitsNeverLosesOrUndoesAReturned
             }
             vfs.restart();
             expectConsistent(states, returned, false);
+            // A journal cut while it was written was never whole: nothing to keep as damaged.
+            EXPECT_FALSE(std::filesystem::exists("Crash.jnl.kept-1"));
             if (HasFailure())
                 return;
         }

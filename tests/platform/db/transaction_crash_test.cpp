@@ -188,7 +188,7 @@ TEST(SaveCrash, ThePowerGoingWithAnyUnflushedPartOnTheDiskLeavesWholeSaves) {
             ASSERT_EQ(saveTwice(vfs, durability), 2);
             steps = vfs.steps();
         }
-        int unopenable = 0, unsound = 0, partial = 0, lost = 0;
+        int unopenable = 0, unsound = 0, partial = 0, lost = 0, named = 0;
         for (int cut = 1; cut <= cuts; ++cut) {
             makeTables(1);
             testenv::FaultVfs vfs(fs::current_path());
@@ -198,7 +198,8 @@ TEST(SaveCrash, ThePowerGoingWithAnyUnflushedPartOnTheDiskLeavesWholeSaves) {
             try {
                 testenv::FaultVfs after(fs::current_path()); // no real disk time
                 Session session(".", Durability::OsBuffers, &after);
-                session.recoverInterruptedChanges();
+                // A journal cut while it was written is no damaged one to name.
+                named += !session.recoverInterruptedChanges().unreadable.empty();
                 const auto now = savetables::contents(session);
                 const auto at = std::find(states.begin(), states.end(), now);
                 unsound += !savetables::checkSound(session).empty();
@@ -211,9 +212,10 @@ TEST(SaveCrash, ThePowerGoingWithAnyUnflushedPartOnTheDiskLeavesWholeSaves) {
         const bool fsync = durability == Durability::Fsync;
         std::cout << (fsync ? "Fsync" : "OsBuffers") << ": " << cuts << " power cuts, "
                   << unopenable << " left a table unopenable, " << unsound << " unsound, "
-                  << partial << " a part of a save, " << lost << " lost a save that returned\n";
+                  << partial << " a part of a save, " << lost << " lost a save that returned, "
+                  << named << " named a table as damaged\n";
         if (fsync) {
-            EXPECT_EQ(unopenable + unsound + partial + lost, 0);
+            EXPECT_EQ(unopenable + unsound + partial + lost + named, 0);
         }
     }
 }
