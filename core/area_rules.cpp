@@ -6,6 +6,7 @@
 #include "platform/sys/text.h"
 #include "platform/ui/dialogs.h"
 
+#include <algorithm>
 #include <map>
 
 namespace core {
@@ -32,14 +33,30 @@ void EachRow(db::Session& session, const std::string& table, const std::string& 
             visit(rows);
 }
 
-// The areas of the outer records of a rule, by key.
-std::map<std::string, double> OuterAreas(db::Session& session, const AreaRule& rule) {
-    std::map<std::string, double> areas;
+// The areas of the outer records of a rule, by key; none for an area not stored, which
+// limits nothing.
+using Areas = std::map<std::string, std::optional<double>>;
+Areas OuterAreas(db::Session& session, const AreaRule& rule) {
+    Areas areas;
     EachRow(session, rule.outer, "", "", [&](db::TTable& row) {
+        const db::TField& area = row.FieldByName(rule.outerArea);
         areas[row.FieldByName(rule.outerKey).AsString()] =
-            row.FieldByName(rule.outerArea).AsFloat();
+            area.IsNull() ? std::nullopt : std::optional(area.AsFloat());
     });
     return areas;
+}
+
+// The area of the outer records `outers` together: none when one of them has no area
+// stored; those not found count for nothing.
+std::optional<double> Together(const Areas& areas, const std::vector<std::string>& outers) {
+    double together = 0;
+    for (const std::string& outer : outers)
+        if (auto found = areas.find(outer); found != areas.end()) {
+            if (!found->second)
+                return std::nullopt;
+            together += *found->second;
+        }
+    return together;
 }
 
 // The outer keys an inner record of a rule with a link table lies on.
@@ -82,7 +99,7 @@ void RuleRecordsAbove(db::Session& session, const AreaRule& rule, const std::str
         return;
     }
     // Each inner record lying on the outer one, within its outer records together.
-    std::map<std::string, double> areas = OuterAreas(session, rule);
+    Areas areas = OuterAreas(session, rule);
     areas[key] = area;
     std::vector<std::string> inners;
     EachRow(session, rule.through, "", "", [&](db::TTable& link) {
@@ -90,12 +107,10 @@ void RuleRecordsAbove(db::Session& session, const AreaRule& rule, const std::str
             inners.push_back(link.FieldByName(rule.throughInner).AsString());
     });
     for (const std::string& inner : inners) {
-        double room = 0;
-        for (const std::string& outer : LinkedOuters(session, rule, inner))
-            room += areas.count(outer) ? areas[outer] : 0;
+        const std::optional<double> room = Together(areas, LinkedOuters(session, rule, inner));
         EachRow(session, rule.inner, rule.innerLink, inner, [&](db::TTable& row) {
-            if (!Closed(rule, row) &&
-                row.FieldByName(rule.innerArea).AsFloat() * rule.innerUnit > room + 1e-6)
+            if (room && !Closed(rule, row) &&
+                row.FieldByName(rule.innerArea).AsFloat() * rule.innerUnit > *room + 1e-6)
                 above.push_back(Told(rule, row));
         });
     }
@@ -118,12 +133,11 @@ std::optional<double> RoomFor(db::Session& session, std::string_view inner,
     std::vector<std::string> outers = {link};
     if (!rule->through.empty())
         outers = LinkedOuters(session, *rule, link);
-    std::optional<double> room;
-    const std::map<std::string, double> areas = OuterAreas(session, *rule);
-    for (const std::string& outer : outers)
-        if (auto found = areas.find(outer); found != areas.end())
-            room = room.value_or(0) + found->second;
-    return room;
+    const Areas areas = OuterAreas(session, *rule);
+    if (std::none_of(outers.begin(), outers.end(),
+                     [&](const std::string& outer) { return areas.count(outer) > 0; }))
+        return std::nullopt;
+    return Together(areas, outers);
 }
 
 bool InnerAreaFits(double area, std::optional<double> stored, double room, double unit) {

@@ -23,7 +23,7 @@ const AreaRule* InnerRule(std::string_view inner);
 
 // The room, in square metres, that an inner record of `inner` naming `link` (an
 // operation's Tablakod, a field's own Parckod) has: its outer record's area, or the sum
-// over its links. None when no outer record is found.
+// over its links. None when no outer record is found, or one has no area stored.
 std::optional<double> RoomFor(db::Session& session, std::string_view inner,
                               const std::string& link);
 

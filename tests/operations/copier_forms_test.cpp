@@ -105,6 +105,21 @@ TEST_F(CopierForms, ACopyOntoASmallerFieldTakesItsAreaAndBooksTheDoseForItAndSay
               std::vector<std::string>{"-123,45"});
 }
 
+// A field with no area stored limits nothing: the copy keeps its source's area.
+TEST_F(CopierForms, ACopyOntoAFieldOfNoStoredAreaKeepsItsArea) {
+    AddField("100003", 2025, 4, {{"Ter", ""}});
+    Insert("ElvMuv", {{"Muvkod", "100000"}, {"Tablakod", "100000"}, {"Ter", "52000"}});
+    forms.On<Tmuvmasolo>([&](Tmuvmasolo& f) {
+        ASSERT_TRUE(f.Table3.Locate("Parckod", {db::Value(std::string("100003"))}));
+        f.Button1->Click();
+    });
+    dialogs.Expect("Valóban másolja a kijelölt műveletet a céltábla műveleteihet?", ui::mrYes);
+    dialogs.Expect("A másolás befejeződött. Kér további másolását?", ui::mrNo);
+    ui::ShowModalForm(muvmasolo, session);
+    dialogs.VerifyDone();
+    EXPECT_EQ(Column("ElvMuv", "Ter", "Muvkod = '100001'"), std::vector<std::string>{"52000"});
+}
+
 TEST_F(CopierForms, ACopyWithoutATargetFieldIsRefusedAndNoAnswerCopiesNothing) {
     AddOperation(false, "100000", "100000", "100000");
     for (const char* field : {"100000", "100001", "100002"}) {
