@@ -115,35 +115,52 @@ InFolder::~InFolder() {
 
 namespace {
 
-// With FARM_BENCH_PAGES_DIR set, the pages of a document go into <dir>/<report>.pages, one
-// line a page: its number, its text and line counts and a hash of every text and line in
-// full precision, so that the pages of two builds can be compared page by page.
+// Every text and line of a page in full precision.
+std::string PageModel(const report::Page& page) {
+    std::string all;
+    char place[160];
+    for (const report::TextItem& t : page.texts) {
+        std::snprintf(place, sizeof place, "%a %a %a %a %a %d %d|", t.x, t.y, t.width, t.height,
+                      t.fontSize, t.bold, static_cast<int>(t.align));
+        all += place;
+        all += t.text;
+        all += '\n';
+    }
+    for (const report::LineItem& l : page.lines) {
+        std::snprintf(place, sizeof place, "%a %a %a %a %a\n", l.x1, l.y1, l.x2, l.y2, l.width);
+        all += place;
+    }
+    return all;
+}
+
+std::size_t Hash(const std::string& text) {
+    return std::hash<std::string>{}(text);
+}
+
+} // namespace
+
 void WritePageDigests(const report::Document& document) {
     const char* dir = std::getenv("FARM_BENCH_PAGES_DIR");
     if (!dir || !*dir)
         return;
     std::ofstream out(fs::path(dir) / (document.name + ".pages"));
+    out << document.name << " | " << document.title << " | " << document.width << 'x'
+        << document.height << ' ' << document.paper << (document.landscape ? " landscape" : "")
+        << '\n';
+    const std::string text = report::DocumentText(document);
+    std::size_t from = 0;
     for (std::size_t i = 0; i < document.pages.size(); ++i) {
-        const report::Page& page = document.pages[i];
-        std::string all;
-        char place[160];
-        for (const report::TextItem& t : page.texts) {
-            std::snprintf(place, sizeof place, "%a %a %a %a %a %d %d|", t.x, t.y, t.width, t.height,
-                          t.fontSize, t.bold, static_cast<int>(t.align));
-            all += place;
-            all += t.text;
-            all += '\n';
-        }
-        for (const report::LineItem& l : page.lines) {
-            std::snprintf(place, sizeof place, "%a %a %a %a %a\n", l.x1, l.y1, l.x2, l.y2, l.width);
-            all += place;
-        }
+        const report::Page page = document.pages[i];
+        std::string lines;
+        for (const std::string& line : report::PageLines(page))
+            lines += line + '\n';
+        const std::size_t end = std::min(text.find('\f', from), text.size());
         out << i + 1 << ' ' << page.texts.size() << ' ' << page.lines.size() << ' '
-            << std::hash<std::string>{}(all) << '\n';
+            << Hash(PageModel(page)) << ' ' << Hash(lines) << ' '
+            << Hash(text.substr(from, end - from)) << '\n';
+        from = end + 1;
     }
 }
-
-} // namespace
 
 void MeasurePages(benchmark::State& state, const std::function<void()>& press,
                   BenchOutput& output) {
@@ -174,8 +191,8 @@ void MeasurePages(benchmark::State& state, const std::function<void()>& press,
         peak = std::max(peak, peakMemoryBytes());
         pages =
             output.documents.empty() ? output.previewPages : output.documents.back().pages.size();
-        if (!output.documents.empty())
-            WritePageDigests(output.documents.back());
+        for (const report::Document& document : output.documents)
+            WritePageDigests(document);
         output.documents.clear();
     }
     output.OnPageDone = nullptr;

@@ -65,14 +65,19 @@ struct InFolder {
     report::ScopedOutput use{output};
 };
 
+// With FARM_BENCH_PAGES_DIR set, writes <dir>/<report>.pages: a line for the sheet, then
+// one a page with its number, its text and line counts, and hashes of every text and line
+// in full precision, of its lines as the tests read them and of its part of the plain-text
+// export, so that the pages of two builds can be compared (tools/page_digests.sh).
+void WritePageDigests(const report::Document& document);
+
 // Runs `press` once per iteration; the counter `pages` holds the pages of the last
 // document made, `peak_mb` the peak memory, `first_page_ms` the mean time to the first
 // laid-out page (the preview opens there), and `press1_*` / `later_*` the first press
 // (cold) apart from the later ones, to the first page and to the whole print (`whole_ms`
 // their mean). On a display the first page is the preview shown with it and the whole
-// print ends when the preview has its last page. With FARM_BENCH_PAGES_DIR set, a digest
-// of each page of the last captured document is written there, to check that a change
-// keeps the pages as they were.
+// print ends when the preview has its last page. The last captured document's
+// pages go to WritePageDigests.
 void MeasurePages(benchmark::State& state, const std::function<void()>& press, BenchOutput& output);
 
 } // namespace benchtables

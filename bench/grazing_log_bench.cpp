@@ -124,6 +124,8 @@ void GrazingLog(benchmark::State& state) {
     for (auto _ : state) {
         form->Button14->Click();
         pages = output.documents.empty() ? 0 : output.documents.back().pages.size();
+        for (const report::Document& document : output.documents)
+            WritePageDigests(document);
         output.documents.clear();
     }
     fs::current_path(working);

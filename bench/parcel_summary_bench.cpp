@@ -145,6 +145,8 @@ void Gn03(benchmark::State& state) {
     for (auto _ : state) {
         form->Button3->Click();
         pages = output.documents.empty() ? 0 : output.documents.back().pages.size();
+        for (const report::Document& document : output.documents)
+            WritePageDigests(document);
         remarks = form->StringGrid1->RowCount() - 1;
         output.documents.clear();
     }

@@ -87,6 +87,7 @@ void TablakPdf(benchmark::State& state) {
     for (auto _ : state) {
         form->Button1->Click();
         pages = output.documents.back().pages.size();
+        WritePageDigests(output.documents.back());
         output.documents.clear();
     }
     fs::current_path(working);

@@ -12,6 +12,7 @@
 // Nothing here checks timings; the figures are for reading.
 
 #include "bench_tables.h"
+#include "forms_database.h"
 #include "platform/db/session.h"
 #include "platform/db/table.h"
 #include "platform/report/layout.h"
@@ -141,6 +142,7 @@ void Pdf(benchmark::State& state) {
         TRvProject project(&form.owner, "RvProject1", "Parcellak");
         project.ExecuteActiveReport();
         pages = output.documents.back().pages.size();
+        WritePageDigests(output.documents.back());
         output.documents.clear();
     }
     fs::current_path(working);
