@@ -339,6 +339,17 @@ std::vector<std::uint64_t> blockMapStamp(const std::filesystem::path& path) {
     return stamp;
 }
 
+// The file a path names now (device, inode); none when it cannot be looked at. A table
+// whose data file the path no longer names had its files put back by another hand (a
+// restore from a backup) while it was open.
+std::optional<std::pair<std::uint64_t, std::uint64_t>>
+identityOf(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return std::pair{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 } // namespace
 
 // The maps of a table's data file and of its index files, by the file's path.
@@ -478,8 +489,15 @@ std::shared_ptr<SharedTable> Session::open(std::string_view name) {
     std::weak_ptr<CheckedIndexes> memo = verified_;
     std::weak_ptr<KeptBlockMaps> maps = vfs_ ? nullptr : blockMaps_;
     const std::uint64_t openedAt = table->file().pager().changeCount();
+    const auto openedAs = identityOf(dbPath);
     std::shared_ptr<SharedTable> shared(
-        table, [memo, maps, dbPath, trusting, openedAt](SharedTable* closing) {
+        table, [memo, maps, dbPath, trusting, openedAt, openedAs](SharedTable* closing) {
+            // Files put in place of the table's while it was open were never looked at:
+            // nothing about them is kept.
+            if (identityOf(dbPath) != openedAs) {
+                delete closing;
+                return;
+            }
             const auto& indexes = closing->openedIndexes();
             const bool allKnown = trusting->known == indexes.size();
             const bool asOpened = allKnown && closing->file().pager().changeCount() == openedAt;

@@ -540,3 +540,41 @@ TEST_F(AdatkarbTest, BackupUndoesAChangeAnInterruptedCrashLeft) {
     EXPECT_EQ(TableFiles(Backup(), "parcellak"), before);
     EXPECT_EQ(TableFiles(Live(), "parcellak"), before);
 }
+
+// A table a form keeps open while the restore puts the backed-up files in its place: its
+// closing does not vouch for the restored indexes, which the next start checks. Here the
+// backup's index is from a later state than its table (a copy put together by hand).
+TEST_F(AdatkarbTest, RestoredIndexesAreCheckedEvenWhenTheirTableWasOpen) {
+    AddRows(session, "parcellak", 5);
+    fs::create_directory("BackUp");
+    dialogs.Expect(kBackupDone);
+    Form().Button1Click(nullptr);
+    {
+        db::TTable later(session);
+        later.SetTableName("parcellak");
+        later.Open();
+        for (later.First(); !later.Eof(); later.Next()) {
+            later.Edit();
+            later.FieldByName("F0").SetAsString("a" + later.Fields(0).AsString());
+            later.Post();
+        }
+    }
+    for (const char* name : {"parcellak.xg0", "parcellak.yg0"})
+        fs::copy_file(name, fs::path("BackUp") / name, fs::copy_options::overwrite_existing);
+    {
+        db::TTable open(session);
+        open.SetTableName("parcellak");
+        open.SetIndexFieldNames("F0");
+        open.Open();
+        open.Edit();
+        open.FieldByName("Nev").SetAsString("edited");
+        open.Post();
+        dialogs.Expect(kRestoreQuestion, ui::mrYes).Expect(kRestoreDone);
+        Form().Button2Click(nullptr);
+    }
+    db::Session next; // the next start, writing the table
+    AddRows(next, "parcellak", 1, 300000);
+    ASSERT_EQ(next.log().size(), 1u);
+    EXPECT_NE(next.log().front().find("parcellak.xg0"), std::string::npos);
+    EXPECT_NE(next.log().front().find("rebuilt"), std::string::npos);
+}
