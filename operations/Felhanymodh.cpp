@@ -401,6 +401,17 @@ double TFelhAnyMod::OperationArea() {
     return OperationFound() ? Table3.FieldByName("Ter").AsFloat() : 0.0;
 }
 
+bool TFelhAnyMod::FitsStoredDay(const std::string& materialCode, double baseChange,
+                                double materialFactor) {
+    if (!OperationFound() || Table3.FieldByName("Datum").IsNull())
+        return true;
+    const sys::DateTime stored = sys::datePart(Table3.FieldByName("Datum").AsDateTime());
+    if (stored == sys::datePart(operationDate_()))
+        return true;
+    const double stock = res::StockOnDate(session_, materialCode, stored);
+    return res::MovementAllowed(baseChange, stock * materialFactor);
+}
+
 std::optional<std::string> TFelhAnyMod::MaterialUnit(const std::string& code) {
     const auto kind = res::KindOfCode(code);
     if (!kind)
@@ -484,7 +495,9 @@ void TFelhAnyMod::Button4Click(TObject*) {
     const double added = ops::BaseUnits(dose, useFactor, ter);
     const double before = ops::BaseUnits(uses.FieldByName(list.dose).AsFloat(), useFactor, ter);
     const double stock = MaterialStockOnDate * UnitFactorOf(*materialUnit);
-    if (StockKeeping && !res::MovementAllowed(before - added, stock)) {
+    if (StockKeeping &&
+        (!res::MovementAllowed(before - added, stock) ||
+         !FitsStoredDay(materialCode, before - added, UnitFactorOf(*materialUnit)))) {
         ui::MessageDlg("Nincs elegendő mennyiség raktáron ! (dátum szerint)", ui::mtError,
                        {ui::mbOK});
         return;
@@ -689,7 +702,9 @@ bool TFelhAnyMod::AddUse(const AddedUse& added) {
     use.doseUnit = added.unit;
     const double needed = ops::BaseUnits(use.dose, UnitFactorOf(use.doseUnit), OperationArea());
     const double available = stock.FieldByName("Kossz").AsFloat() * UnitFactorOf(use.materialUnit);
-    if (StockKeeping && !res::MovementAllowed(-needed, available)) {
+    if (StockKeeping &&
+        (!res::MovementAllowed(-needed, available) ||
+         !FitsStoredDay(use.materialCode, -needed, UnitFactorOf(use.materialUnit)))) {
         ui::MessageDlg("Nincs a raktáron elegendő anyag !", ui::mtWarning, {ui::mbOK});
         return false;
     }

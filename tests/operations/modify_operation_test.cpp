@@ -765,5 +765,33 @@ TEST_F(ModifyOperationTest, AnotherChangeIsOfferedAfterEachModification) {
     EXPECT_EQ(dialogs.Shown()[0].caption, "További módosítás?");
 }
 
+// With a later date shown, where more is bought, neither a raised dose nor an added use is
+// booked beyond the stock of the stored day, where they stay when the change is not saved.
+TEST_F(AreaWithdrawalTest, AnUnsavedLaterDateTakesNoMoreThanTheStoredDaysStock) {
+    Book("100000", 1000, kDay + 2);
+    dialogs.Expect("Nincs elegendő mennyiség raktáron ! (dátum szerint)");
+    dialogs.Expect("Nincs a raktáron elegendő anyag !");
+    forms.On<TFelhAnyMod>([](TFelhAnyMod& f) {
+        f.Button2->Click();
+        f.Edit1->SetText("1000"); // 500 kg: 400 more, 200 left on the stored day
+        f.Button4->Click();
+        f.Panel1->Hide();
+        f.Button3->Click();
+        f.DBLookupComboBox1->Choose(0);
+        f.Edit2->SetText("600"); // 300 kg
+        f.Button12->Click();
+        f.Panel2->Hide();
+        f.Button5->Click();
+    });
+    Run([](TMuvModo& f) {
+        f.DateTimePicker1->SetDate(kDay + 3);
+        f.Button5->click();
+        f.Button1->click();
+    });
+    dialogs.VerifyDone();
+    EXPECT_EQ(Column("Raktarmozgas", "Menny", "Felhanykod <> ''"),
+              std::vector<std::string>{"-100"});
+}
+
 } // namespace
 } // namespace opstest
