@@ -143,10 +143,12 @@ void TForgalom::FormShow(TObject*) {
         query->Close();
     for (Query4.First(); !Query4.Eof() && Query4.FieldByName("Datum").IsNull();)
         Query4.Next();
+    // The boxes take the days themselves, without the time of day they were made at, so
+    // that a range ends with the last day shown (a later day picked keeps no time either).
     if (!Query4.Eof()) {
-        DateTimePicker1->SetDate(Query4.FieldByName("Datum").AsDateTime());
+        DateTimePicker1->SetDateTime(sys::datePart(Query4.FieldByName("Datum").AsDateTime()));
         Query4.Last();
-        DateTimePicker2->SetDate(Query4.FieldByName("Datum").AsDateTime());
+        DateTimePicker2->SetDateTime(sys::datePart(Query4.FieldByName("Datum").AsDateTime()));
     }
     BindDateRange();
 }

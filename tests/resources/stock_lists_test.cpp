@@ -182,6 +182,7 @@ TEST_F(Turnover, TheDefaultRangeRunsFromTheFirstToTheLastDatedRow) {
 
 TEST_F(Turnover, ARangeEndsWithItsLastDayAndWithinADayPurchasesComeFirst) {
     AddMovement("100003", day, 7);
+    AddMovement("100003", day + 1, 9); // the next day: not in a range ending with the day
     WithForm([&](TForgalom& f) {
         f.Button2->click();
         EXPECT_TRUE(f.GroupBox1->Visible());
