@@ -408,7 +408,12 @@ bool TFelhAnyMod::FitsStoredDay(const std::string& materialCode, double baseChan
     const sys::DateTime stored = sys::datePart(Table3.FieldByName("Datum").AsDateTime());
     if (stored == sys::datePart(operationDate_()))
         return true;
-    const double stock = res::StockOnDate(session_, materialCode, stored);
+    // What this operation took of the material on later days goes back to the stored day.
+    double stock = res::StockOnDate(session_, materialCode, stored);
+    const auto ter = static_cast<long long>(OperationArea());
+    for (const ops::AreaWithdrawal& w : ops::WithdrawalsForArea(session_, OperationCode, ter))
+        if (w.materialCode == materialCode && w.day && sys::datePart(*w.day) > stored)
+            stock += w.before;
     return res::MovementAllowed(baseChange, stock * materialFactor);
 }
 

@@ -163,8 +163,8 @@ private:
     bool OperationFound();
     double OperationArea(); // the operation's Ter, m²
     // Whether `baseChange` base units (negative: taken out) of the material fit the stock of
-    // the operation's stored day, when the date shown is another: a withdrawal stays there,
-    // or goes back there, unless the operation is saved with the date shown.
+    // the operation's stored day, when the date shown is another: the operation's
+    // withdrawals stay there, or go back there, unless it is saved with the date shown.
     bool FitsStoredDay(const std::string& materialCode, double baseChange, double materialFactor);
     // Adds the use of an add box: the stock test, the rows, the lists reopened. False
     // when refused (the box stays open).

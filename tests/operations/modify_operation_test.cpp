@@ -765,7 +765,7 @@ TEST_F(ModifyOperationTest, AnotherChangeIsOfferedAfterEachModification) {
     EXPECT_EQ(dialogs.Shown()[0].caption, "További módosítás?");
 }
 
-// With a later date shown, where more is bought, neither a raised dose nor an added use is
+// With a later date shown, where more is bought, neither a raised dose nor added uses are
 // booked beyond the stock of the stored day, where they stay when the change is not saved.
 TEST_F(AreaWithdrawalTest, AnUnsavedLaterDateTakesNoMoreThanTheStoredDaysStock) {
     Book("100000", 1000, kDay + 2);
@@ -776,10 +776,12 @@ TEST_F(AreaWithdrawalTest, AnUnsavedLaterDateTakesNoMoreThanTheStoredDaysStock) 
         f.Edit1->SetText("1000"); // 500 kg: 400 more, 200 left on the stored day
         f.Button4->Click();
         f.Panel1->Hide();
-        f.Button3->Click();
-        f.DBLookupComboBox1->Choose(0);
-        f.Edit2->SetText("600"); // 300 kg
-        f.Button12->Click();
+        for (int add = 0; add < 2; ++add) { // 150 kg each: the second one is not there
+            f.Button3->Click();
+            f.DBLookupComboBox1->Choose(0);
+            f.Edit2->SetText("300");
+            f.Button12->Click();
+        }
         f.Panel2->Hide();
         f.Button5->Click();
     });
@@ -790,7 +792,8 @@ TEST_F(AreaWithdrawalTest, AnUnsavedLaterDateTakesNoMoreThanTheStoredDaysStock) 
     });
     dialogs.VerifyDone();
     EXPECT_EQ(Column("Raktarmozgas", "Menny", "Felhanykod <> ''"),
-              std::vector<std::string>{"-100"});
+              (std::vector<std::string>{"-100", "-150"}));
+    EXPECT_DOUBLE_EQ(res::StockOnDate(session, "100000", kDay), 50);
 }
 
 } // namespace
