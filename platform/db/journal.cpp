@@ -248,11 +248,13 @@ std::optional<std::string_view> checkedBody(std::string_view text) {
 }
 
 bool holdsNoChange(std::span<const std::uint8_t> head) {
-    if (std::all_of(head.begin(), head.end(), [](std::uint8_t b) { return b == 0; }))
+    // Without any of the magic: a new journal file cut while its bytes after the magic
+    // were written may be shorter than the marks.
+    const auto magic = head.first(std::min(head.size(), kJournalMagicSize));
+    if (std::all_of(magic.begin(), magic.end(), [](std::uint8_t b) { return b == 0; }))
         return true;
     if (head.size() < kJournalMarkSize)
         return false; // a file cut short
-    const auto magic = head.first(kJournalMagicSize);
     bool torn = false;
     for (std::size_t i = 0; i < magic.size(); ++i) {
         if (magic[i] != 0 && magic[i] != kMagic[i])

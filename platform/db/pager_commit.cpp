@@ -183,14 +183,14 @@ void Pager::Impl::writeJournal(std::vector<std::uint8_t> bytes) {
 // journal before it is gone from the disk before that one's bytes are overwritten: a
 // journal cut while it was written then bears no magic, or a part of it, and counts as
 // none; one that bears it but cannot be read whole was damaged after it was written.
+// The zeroed magic is flushed whatever this pager last left: a group's journal is cut
+// without a flush, and another process may have emptied the journal since.
 void Pager::Impl::writeJournalMarksLast() {
     const auto bytes = std::span<const std::uint8_t>(journalBytes);
     const std::array<std::uint8_t, kJournalMagicSize> zeros{};
     journal.writeAll(0, zeros);
-    if (emptyingUnflushed) {
-        journal.sync();
-        crash.stepDone();
-    }
+    journal.sync();
+    crash.stepDone();
     journal.writeAll(kJournalMagicSize, bytes.subspan(kJournalMagicSize));
     crash.stepDone();
     journal.sync();

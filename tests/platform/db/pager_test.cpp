@@ -3,6 +3,8 @@
 #include "platform/db/group_commit.h"
 #include "platform/db/journal.h"
 #include "platform/db/pager.h"
+#include "platform/db/table_lock.h"
+#include "support/fault_vfs.h"
 #include "support/forwarding_vfs.h"
 #include "support/journal_state.h"
 #include "support/test_env.h"
@@ -666,6 +668,40 @@ TEST(PagerJournal, AnEmptiedJournalKeepsItsRoomAndItsOldBytesNeverCountAgain) {
     writeFile("T.DB", std::string(std::size_t{3} << 20, 'a'));
     commit(std::string(std::size_t{3} << 20, 'b'));
     EXPECT_EQ(fs::file_size(kJournal), 0u);
+}
+
+// The power going while a journal is written (the disk keeping any part of what was not
+// flushed) names no table as damaged: also when the journal before it was a save's over
+// several tables, cut without a flush, or a new file cut shorter than the marks.
+TEST(PagerJournal, APowerCutWhileAJournalIsWrittenNamesNoTable) {
+    const auto change = [](Pager& pager, char c) {
+        pager.begin();
+        for (int i = 0; i < 40; ++i) // a front longer than a sector
+            pager.write(0, i * 1000 + 13, bytesOf(std::string(1, c)));
+    };
+    for (std::uint32_t cut = 1; cut <= 160; ++cut) {
+        for (const std::string t : {"A", "B"}) {
+            writeFile(t + ".db", std::string(50000, 'a'));
+            fs::remove(t + ".jnl");
+        }
+        testenv::FaultVfs vfs(fs::current_path());
+        {
+            db::TableLock lockA("A.db"), lockB("B.db");
+            Pager a("A.jnl", Durability::Fsync, &vfs), b("B.jnl", Durability::Fsync, &vfs);
+            a.attach("A.db");
+            b.attach("B.db");
+            change(a, 'x');
+            change(b, 'y');
+            db::commitGroup({{&a, &lockA}, {&b, &lockB}}, ".", Durability::Fsync, vfs);
+            change(a, 'z');
+            vfs.cutPowerAt(1 + cut % 4, cut);
+            EXPECT_THROW(a.commit(), db::DbError);
+        }
+        vfs.restart();
+        ASSERT_TRUE(db::recoverFolder(".", vfs).unreadable.empty()) << "cut " << cut;
+    }
+    writeFile(kJournal, std::string(8, '\0') + "\x40\x02");
+    EXPECT_EQ(Pager::recoverJournal(kJournal), db::Recovery::Nothing);
 }
 
 TEST(PagerJournal, JournalNamingAFileOutsideItsFolderIsRejected) {
