@@ -255,13 +255,26 @@ bool holdsNoChange(std::span<const std::uint8_t> head) {
         return true;
     if (head.size() < kJournalMarkSize)
         return false; // a file cut short
-    bool torn = false;
-    for (std::size_t i = 0; i < magic.size(); ++i) {
-        if (magic[i] != 0 && magic[i] != kMagic[i])
-            return false;
-        torn = torn || magic[i] != kMagic[i];
-    }
-    return torn;
+    // What a power cut leaves of the magic: its first bytes and then zeros (cut while it
+    // was written), or zeros and then its last bytes (cut while it was zeroed).
+    const std::size_t n = magic.size();
+    std::size_t written = 0;
+    while (written < n && magic[written] == kMagic[written])
+        ++written;
+    std::size_t zeros = 0;
+    while (zeros < n && magic[zeros] == 0)
+        ++zeros;
+    const auto zeroFrom = [&](std::size_t i) {
+        return std::all_of(magic.begin() + static_cast<std::ptrdiff_t>(i), magic.end(),
+                           [](std::uint8_t b) { return b == 0; });
+    };
+    const auto magicFrom = [&](std::size_t i) {
+        for (; i < n; ++i)
+            if (magic[i] != kMagic[i])
+                return false;
+        return true;
+    };
+    return (written < n && zeroFrom(written)) || (zeros > 0 && magicFrom(zeros));
 }
 
 bool isContainedName(const std::string& name) {

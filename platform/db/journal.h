@@ -164,9 +164,10 @@ inline constexpr std::size_t kJournalHead = 512;
 inline constexpr std::size_t kJournalChecksumSize = 4;
 
 // True for the first kJournalMarkSize bytes of a journal file kept between changes (or
-// all of a shorter file): none, or all zero; and for those of a journal whose magic the
-// power cut while it was written or zeroed (each of its bytes zero or the magic's own),
-// or that bears none of it (a new journal cut while it was written, however short).
+// all of a shorter file): none, or all zero; for those of a journal whose magic the power
+// cut while it was written or zeroed (its first bytes then zeros, or zeros then its last
+// bytes); and for a file that bears none of the magic (a new journal cut while it was
+// written, however short).
 bool holdsNoChange(std::span<const std::uint8_t> head);
 
 // True for a name that stays inside the journal's folder: relative, without "..".

@@ -702,6 +702,14 @@ TEST(PagerJournal, APowerCutWhileAJournalIsWrittenNamesNoTable) {
     }
     writeFile(kJournal, std::string(8, '\0') + "\x40\x02");
     EXPECT_EQ(Pager::recoverJournal(kJournal), db::Recovery::Nothing);
+    // Only the shapes a cut leaves of the magic count as none: a zeroed middle is damage.
+    const auto none = [](std::string magic) {
+        magic.resize(16, '\x01');
+        return db::holdsNoChange(
+            std::span(reinterpret_cast<const std::uint8_t*>(magic.data()), 16));
+    };
+    EXPECT_TRUE(none(std::string("FAR\0\0\0\0\0", 8)) && none(std::string("\0\0\0MJNL4", 8)));
+    EXPECT_FALSE(none("FARMJNL4") || none(std::string("FA\0\0JNL4", 8)));
 }
 
 TEST(PagerJournal, JournalNamingAFileOutsideItsFolderIsRejected) {
