@@ -32,6 +32,18 @@ void SetDate(db::TField& field, const std::optional<sys::DateTime>& value) {
     SetOrClear(field, value, [](db::TField& f, sys::DateTime v) { f.SetAsDateTime(v); });
 }
 
+// A picked type records only its own kind of extra value: what the former type recorded
+// (a depth, a yield, a by-product) goes, or a ploughing would keep a harvest's yield on the
+// diary sheets and in the field's yield, and a harvest a ploughing's depth.
+void ClearValuesOfOtherKinds(db::TTable& row, int extraKind) {
+    if (extraKind != 1)
+        row.FieldByName("Szantm").Clear();
+    if (extraKind != 2 && extraKind != 3)
+        row.FieldByName("Hozam").Clear();
+    if (extraKind != 2)
+        row.FieldByName("Mellek").Clear();
+}
+
 // Steps 3, 4 and 6 to 8 of the save: the operation row's own fields. The normal hectares
 // are computed afresh only for a new area or a picked type; otherwise they stay as stored,
 // however they were computed when the operation was recorded.
@@ -64,6 +76,8 @@ void WriteOperationFields(db::TTable& row, const OperationChange& change, bool n
         row.FieldByName("Nha").SetAsFloat(
             NormalHectares(static_cast<double>(change.area), *change.factor));
     row.FieldByName("Ter").SetAsInteger(change.area);
+    if (change.newType)
+        ClearValuesOfOtherKinds(row, change.extraKind);
     switch (change.extraKind) {
     case 1:
         row.FieldByName("Szantm").SetAsString(change.depth);

@@ -319,6 +319,31 @@ TEST_F(ModifyOperationTest, APickedTypeWritesItsNameCodeFactorAndExtraValues) {
     EXPECT_EQ(Stored("Nha"), "1"); // 5000 m² x 2 x 0.0001
     EXPECT_EQ(Stored("Hozam"), "4,5");
     EXPECT_EQ(Stored("Mellek"), "szalma");
+    EXPECT_EQ(Stored("Szantm"), ""); // the ploughing's depth went with its type
+}
+
+TEST_F(ModifyOperationTest, APickedTypeWithoutAYieldDropsTheFormerYieldAndByProduct) {
+    db::TTable row(session);
+    row.SetTableName("ElvMuv");
+    row.Open();
+    row.Edit();
+    row.FieldByName("Muvid").SetAsString("900002");
+    row.FieldByName("Szantm").Clear();
+    row.FieldByName("Hozam").SetAsFloat(6.5);
+    row.FieldByName("Mellek").SetAsString("szalma");
+    row.Post();
+    row.Close();
+    Run([](TMuvModo& f) {
+        f.ComboBox3->SetItemIndex(0);
+        f.ComboBox3Change(f.ComboBox3);
+        f.DBLookupListBox1->SetKeyValue(db::Value(std::string("900001")));
+        f.DBLookupListBox1Click(f.DBLookupListBox1);
+        f.Edit5->SetText("30");
+        f.Button2->click();
+    });
+    EXPECT_EQ(Stored("Szantm"), "30");
+    EXPECT_EQ(Stored("Hozam"), "");
+    EXPECT_EQ(Stored("Mellek"), "");
 }
 
 TEST_F(ModifyOperationTest, AnotherFieldTakesTheOperationWithItsUsesAndIrrigation) {
