@@ -69,6 +69,22 @@ std::string FieldText(db::TDataSet& rows, const char* field) {
     return rows.Active() && !rows.IsEmpty() ? rows.FieldByName(field).AsString() : std::string();
 }
 
+// The extra value the stored type records: its depth, or its yield. A row that keeps both
+// (its type changed by an older program) must not show them run together, or a save would
+// store "25" and "6,5" as a yield of 256,5 t/ha.
+std::string StoredExtraValue(db::TDataSet& rows) {
+    const std::string depth = FieldText(rows, "Szantm");
+    const std::string yield = FieldText(rows, "Hozam");
+    const int extra = rows.Active() && !rows.IsEmpty() && !rows.FieldByName("Extra").IsNull()
+                          ? static_cast<int>(rows.FieldByName("Extra").AsInteger())
+                          : 0;
+    if (extra == 1)
+        return depth;
+    if (extra == 2 || extra == 3)
+        return yield;
+    return depth + yield;
+}
+
 std::optional<double> OptionalNumber(const std::string& text) {
     if (text.empty())
         return std::nullopt;
@@ -367,7 +383,7 @@ void TMuvModo::LoadOperation() {
     Label18->SetCaption(text("Muvnev"));
     Edit3->SetText(text("Gepora"));
     Edit4->SetText(text("Keziora"));
-    Edit5->SetText(text("Szantm") + text("Hozam"));
+    Edit5->SetText(StoredExtraValue(Query1));
     Edit6->SetText(text("Mellek"));
     Edit15->SetText(text("Sorsz"));
     Edit14->SetText(text("Megjegyzes"));

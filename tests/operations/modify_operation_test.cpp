@@ -346,6 +346,24 @@ TEST_F(ModifyOperationTest, APickedTypeWithoutAYieldDropsTheFormerYieldAndByProd
     EXPECT_EQ(Stored("Mellek"), "");
 }
 
+// A harvest that an older program left with a ploughing's depth beside its yield.
+TEST_F(ModifyOperationTest, TheValueBoxShowsOnlyWhatTheStoredTypeRecords) {
+    db::TTable row(session);
+    row.SetTableName("ElvMuv");
+    row.Open();
+    row.Edit();
+    row.FieldByName("Muvid").SetAsString("900002");
+    row.FieldByName("Hozam").SetAsFloat(6.5);
+    row.Post();
+    row.Close();
+    Run([](TMuvModo& f) {
+        EXPECT_EQ(f.Edit5->Text(), "6,5");
+        f.Edit14->SetText("új");
+        f.Button2->click();
+    });
+    EXPECT_EQ(Stored("Hozam"), "6,5");
+}
+
 TEST_F(ModifyOperationTest, AnotherFieldTakesTheOperationWithItsUsesAndIrrigation) {
     AddUse("100000", "100005", "100000");
     AddUse("100001", "100006", "100000"); // another operation's use stays
