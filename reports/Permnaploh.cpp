@@ -20,6 +20,7 @@ TPermNaplo::TPermNaplo(db::Session& session) : session_(session) {
     Query1.AddCalcField("Erogep", db::FieldType::Alpha, 30);
     Query1.AddCalcField("Munkagep", db::FieldType::Alpha, 30);
     Query1.AddCalcField("Szemely", db::FieldType::Alpha, 255); // every worker's name
+    Query1.AddCalcField("Varido", db::FieldType::Alpha, 3);
     Query1.OnCalcFields = [this](db::TDataSet& rows) { Query1CalcFields(rows); };
 
     auto* heading = ui::Make<ui::TLabel>(this, {8, 8, 400, 20}, "Permetezési napló elemei");
@@ -99,4 +100,5 @@ void TPermNaplo::Query1CalcFields(db::TDataSet& DataSet) {
         .SetAsString(Lookups.ImplementName(DataSet.FieldByName("Munkagepkod").AsString()));
     DataSet.FieldByName("Szemely").SetAsString(
         Lookups.WorkerNames(DataSet.FieldByName("Muvkod").AsString()));
+    DataSet.FieldByName("Varido").SetAsString(spray::WaitingDays(DataSet));
 }

@@ -24,6 +24,7 @@ Tpermnaploszuk::Tpermnaploszuk(db::Session& session) : session_(session) {
     Query1.SQL().Add("ORDER BY Datum");
     Query4.AddCalcField("Terha", db::FieldType::Alpha, 20);
     Query4.AddCalcField("Agrotechssz", db::FieldType::Alpha, 10);
+    Query4.AddCalcField("Varido", db::FieldType::Alpha, 3);
     Query4.OnCalcFields = [this](db::TDataSet& rows) { Query4CalcFields(rows); };
 
     const lists::ConditionControls c = lists::MakeConditionControls(
@@ -138,6 +139,7 @@ void Tpermnaploszuk::Query4CalcFields(db::TDataSet& DataSet) {
         spray::HectaresText(DataSet.FieldByName("Ter_1").AsInteger()));
     DataSet.FieldByName("Agrotechssz")
         .SetAsString(Lookups.ObservationSerial(DataSet.FieldByName("Muvkod").AsString()));
+    DataSet.FieldByName("Varido").SetAsString(spray::WaitingDays(DataSet));
 }
 
 void OpenSprayLogConditions(db::Session& session, const std::string& projectFile) {

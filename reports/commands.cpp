@@ -45,5 +45,10 @@ void RegisterReportLayouts() {
          {"09GN03UParcellak.rav",
           {"5155525313a1c19db7737d22e900db1c76f07fcd827ab9443bff95b305da4b36"}}, // version 1
          {"Permetnaplo.rav",
-          {"9b1c7629aab78195b878c24718d6cfd3f5a84f2860ca70124bab323a6d7c740b"}}}); // version 1
+          {"9b1c7629aab78195b878c24718d6cfd3f5a84f2860ca70124bab323a6d7c740b",   // version 1
+           "f7c92453fb4ef21630004f77d83abf4bae3f787ec830e9505b0451c7ba5efe4d"}}, // version 2
+         {"GN08Permetez.rav",
+          {"44aca24c1a3b87ab5e6c7f7de17f510e4bebc01b1720eef10d0b9f750481e1de"}}, // version 1
+         {"09GN10Permetez.rav",
+          {"cd1c1bdfd0f67e192600db53a92d08a6113e2e5bc1bb493b2e112c65e9069264"}}}); // version 1
 }

@@ -50,6 +50,11 @@ std::string HectaresText(int squareMetres) {
     return sys::floatToText(squareMetres * 0.0001);
 }
 
+std::string WaitingDays(db::TDataSet& row) {
+    const std::string recorded = row.FieldByName("Vido").AsString();
+    return recorded.empty() ? row.FieldByName("Vido_1").AsString() : recorded;
+}
+
 void SprayLookups::Load(db::Session& session) {
     tractors_ = {};
     implements_ = {};

@@ -4,6 +4,7 @@
 // conditions form's tail; the tractor, implement, workers and observation of the
 // operation, read once per opening instead of one lookup per row.
 
+#include "platform/db/dataset.h"
 #include "platform/db/key_table.h"
 #include "platform/db/session.h"
 #include "report_texts.h"
@@ -22,6 +23,11 @@ std::string SprayConditionTail(const lists::OperationChoices& choices);
 
 // The operation's area in hectares: square metres × 0.0001 as a general float text.
 std::string HectaresText(int squareMetres);
+
+// The waiting days printed for a use (column Varido): those recorded with the use, which
+// its entry proposed from the pesticide and the user may have set for the crop or changed
+// since; the pesticide's own (Vido_1) only for a use that recorded none.
+std::string WaitingDays(db::TDataSet& row);
 
 // The lookups of the calculated columns.
 class SprayLookups {

@@ -25,6 +25,7 @@ struct Use {
     std::string muvkod, tablakod, anyagkod, anyagtip = "000001";
     double menny = 0;
     std::string mert = "l", permetle = "", felelos = "";
+    std::string vido = ""; // the waiting days recorded with the use
 };
 
 class SprayLog : public liststest::ListsReportTest {
@@ -67,7 +68,7 @@ protected:
         AddUse({"100000", "100000", "200000", "000001", 0.25, "l", "300", "Nagy Béla"});
         AddUse({"100000", "100000", "200001", "000001", 0.2, "l", "300"});
         AddUse({"100000", "100000", "100000", "000000", 100, "kg"});
-        AddUse({"100001", "100001", "200000", "000001", 0.3, "l", "200"});
+        AddUse({"100001", "100001", "200000", "000001", 0.3, "l", "200", "", "10"});
         AddUse({"100002", "100002", "300000", "000002", 180, "kg"});
         AddUse({"100002", "100002", "200001", "000001", 0.15, "l", "250"});
         const int zoltan = AddPerson("Zoltán Kiss"), anna = AddPerson("Anna Nagy");
@@ -99,6 +100,7 @@ protected:
             t.FieldByName("Mert").SetAsString(u.mert);
             t.FieldByName("Permetle").SetAsString(u.permetle);
             t.FieldByName("Felelos").SetAsString(u.felelos);
+            t.FieldByName("Vido").SetAsString(u.vido);
         });
     }
 
@@ -358,7 +360,7 @@ TEST_F(SprayLog, TheDiarySheetOfEachPeriodPrintsItsRows) {
     EXPECT_THAT(gn10, Contains(HasSubstr("GN-10")));
     EXPECT_THAT(gn10, Contains(HasSubstr("Nyilvántartás a növényvédő szeres kezelésekről")));
     EXPECT_THAT(gn10, Contains(HasSubstr("2009. 05. 10. | Gyomirtás | 2 | Alsó rét | Kukorica | "
-                                         "0,5 | Decis | deltametrin | 0,3 | l | 200 | 14")));
+                                         "0,5 | Decis | deltametrin | 0,3 | l | 200 | 10")));
     EXPECT_THAT(gn10, Contains(HasSubstr("2009. 06. 01. | Vetés | 1 | Ék | Búza | 1 | Karate")));
     const std::string pdf = regtest::PdfText(output.documents[1]);
     if (!pdf.empty()) {
