@@ -47,6 +47,8 @@ void RegisterReportLayouts() {
          {"Permetnaplo.rav",
           {"9b1c7629aab78195b878c24718d6cfd3f5a84f2860ca70124bab323a6d7c740b",   // version 1
            "f7c92453fb4ef21630004f77d83abf4bae3f787ec830e9505b0451c7ba5efe4d"}}, // version 2
+         {"PermetnaploM.rav",
+          {"9515f9236da549500844b06b93ad19c1e01f1290e3efd4439cb17881f4158c30"}}, // version 1
          {"GN08Permetez.rav",
           {"44aca24c1a3b87ab5e6c7f7de17f510e4bebc01b1720eef10d0b9f750481e1de"}}, // version 1
          {"09GN10Permetez.rav",

@@ -359,6 +359,7 @@ TEST_F(SprayLog, TheDiarySheetOfEachPeriodPrintsItsRows) {
     const std::vector<std::string> gn10 = report::DocumentLines(output.documents[1]);
     EXPECT_THAT(gn10, Contains(HasSubstr("GN-10")));
     EXPECT_THAT(gn10, Contains(HasSubstr("Nyilvántartás a növényvédő szeres kezelésekről")));
+    EXPECT_THAT(gn10, Contains(HasSubstr("(l/ha)"))); // the doses and liquid are per hectare
     EXPECT_THAT(gn10, Contains(HasSubstr("2009. 05. 10. | Gyomirtás | 2 | Alsó rét | Kukorica | "
                                          "0,5 | Decis | deltametrin | 0,3 | l | 200 | 10")));
     EXPECT_THAT(gn10, Contains(HasSubstr("2009. 06. 01. | Vetés | 1 | Ék | Búza | 1 | Karate")));
