@@ -37,9 +37,15 @@ void RegisterReportLayouts() {
     report::RegisterShippedLayouts(
         "reports",
         {{"GN06MuvAdatok.rav",
-          {"0962a8ddd746eb47b346e34b5721c2144b20f2d95b0c25de458c88651c2a5aed"}}, // version 1
+          {"0962a8ddd746eb47b346e34b5721c2144b20f2d95b0c25de458c88651c2a5aed",   // version 1
+           "42c1ef02cca70f39107f6e76b4827beb0cbc20712fb94112b3a8c3c022c4ac52"}}, // version 2
          {"09GN07MuvAdatok.rav",
-          {"09e4c68576e8a35bd1954c0550faa221461bc739a3e0ea285955050665b0df68"}}, // version 1
+          {"09e4c68576e8a35bd1954c0550faa221461bc739a3e0ea285955050665b0df68",   // version 1
+           "0fff5108cd3038db733556ebc2c8183ecc1e31005f634129808de5bd7ce3faba"}}, // version 2
+         {"09GN11Ontozes.rav",
+          {"b73c8044541cc0e3ef8c558d4564c2c2da12c008eb4aed5623d63b7988f38a7c"}}, // version 1
+         {"GN09Ontozes.rav",
+          {"f49a6dd80bb7eb250a730b29bbac558d4b6eb09f72e5f91036b7cc0a00f80397"}}, // version 1
          {"09GN02SzParcellak.rav",
           {"50ddc7acb6058bb2ae5a0749a1b9ac2aa1060d4467b338b37f84c8a37f32ef5d"}}, // version 1
          {"09GN03UParcellak.rav",

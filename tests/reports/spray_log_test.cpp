@@ -70,7 +70,7 @@ protected:
         AddUse({"100000", "100000", "100000", "000000", 100, "kg"});
         AddUse({"100001", "100001", "200000", "000001", 0.3, "l", "200", "", "10"});
         AddUse({"100002", "100002", "300000", "000002", 180, "kg"});
-        AddUse({"100002", "100002", "200001", "000001", 0.15, "l", "250"});
+        AddUse({"100002", "100002", "200001", "000001", 0.0075, "l", "250"});
         const int zoltan = AddPerson("Zoltán Kiss"), anna = AddPerson("Anna Nagy");
         AddWorker("100000", zoltan);
         AddWorker("100000", anna);
@@ -363,6 +363,7 @@ TEST_F(SprayLog, TheDiarySheetOfEachPeriodPrintsItsRows) {
     EXPECT_THAT(gn10, Contains(HasSubstr("2009. 05. 10. | Gyomirtás | 2 | Alsó rét | Kukorica | "
                                          "0,5 | Decis | deltametrin | 0,3 | l | 200 | 10")));
     EXPECT_THAT(gn10, Contains(HasSubstr("2009. 06. 01. | Vetés | 1 | Ék | Búza | 1 | Karate")));
+    EXPECT_THAT(gn10, Contains(HasSubstr("| 0,0075 | l |"))); // a small dose printed whole
     const std::string pdf = regtest::PdfText(output.documents[1]);
     if (!pdf.empty()) {
         EXPECT_THAT(pdf, HasSubstr("deltametrin"));
