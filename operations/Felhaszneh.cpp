@@ -84,6 +84,12 @@ void TFelhaszE::FormShow(TObject*) {
     Table2.Open();
     FillNames(session_, ComboBox1, "Geptip", "Erogepek");
     FillNames(session_, ComboBox2, "Gepnev", "Munkagepek");
+    // The machines preset by the opener (an operation's own) start current; one that is
+    // not an own machine any more (retired, a service provider's) leaves no row current,
+    // so that choosing the other side's machine does not change this one.
+    for (auto [grid, code] : {std::pair{DBGrid1, TractorCode}, std::pair{DBGrid2, ImplementCode}})
+        if (code != res::kNoMachineCode)
+            grid->ShowStored("Gepkod", db::Value(code));
 }
 
 void TFelhaszE::FormClose(TObject*, TCloseAction&) {
@@ -116,8 +122,10 @@ void TFelhaszE::Button3Click(TObject*) {
 }
 
 // The code of one side: a new service provider's machine, the first or the current own
-// machine, or the no-machine code when there is none.
-std::string TFelhaszE::Choose(const Side& side, db::TTable& own, ui::TComboBox* provider) {
+// machine, the preset one while no own machine is current, or the no-machine code when
+// there is none.
+std::string TFelhaszE::Choose(const Side& side, db::TTable& own, ui::TDBGrid* grid,
+                              ui::TComboBox* provider, const std::string& preset) {
     if (provider->Enabled() && !provider->Text().empty()) {
         db::TTable all(session_, "Machines");
         all.SetTableName(side.table);
@@ -143,6 +151,8 @@ std::string TFelhaszE::Choose(const Side& side, db::TTable& own, ui::TComboBox* 
     if (provider->Enabled()) {
         own.SetIndexName(side.codeIndex);
         own.First();
+    } else if (!grid->RowChosen()) {
+        return preset;
     }
     if (own.IsEmpty())
         return res::kNoMachineCode;
@@ -155,8 +165,8 @@ void TFelhaszE::Button4Click(TObject*) {
                                 "Tipus"};
     {
         db::SessionTransaction transaction(session_);
-        TractorCode = Choose(tractor, Table1, ComboBox1);
-        ImplementCode = Choose(implement, Table2, ComboBox2);
+        TractorCode = Choose(tractor, Table1, DBGrid1, ComboBox1, TractorCode);
+        ImplementCode = Choose(implement, Table2, DBGrid2, ComboBox2, ImplementCode);
         transaction.Commit();
     }
     MachinesChosen = true;

@@ -52,6 +52,7 @@ public:
 
 private:
     struct Side;
-    std::string Choose(const Side& side, db::TTable& own, ui::TComboBox* provider);
+    std::string Choose(const Side& side, db::TTable& own, ui::TDBGrid* grid,
+                       ui::TComboBox* provider, const std::string& preset);
 };
 extern TFelhaszE* FelhaszE;

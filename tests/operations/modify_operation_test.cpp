@@ -722,6 +722,22 @@ TEST_F(ModifyOperationTest, TheMachineDialogStartsFromTheStoredMachines) {
     EXPECT_EQ(Stored("Munkagepkod"), "100002");
 }
 
+TEST_F(ModifyOperationTest, ChoosingOneMachineKeepsTheOtherStoredOne) {
+    for (const char* table : {"Erogepek", "Munkagepek"})
+        AddRow(session, table, [](db::TTable& t) {
+            t.FieldByName("Gepkod").SetAsString("100003");
+            t.FieldByName("Gepnev").SetAsString("Aaa");
+            t.FieldByName("Tul").SetAsInteger(0);
+        });
+    forms.On<TFelhaszE>([](TFelhaszE& dialog) {
+        dialog.DBGrid2->ShowStored("Gepkod", db::Value(std::string("100003")));
+        dialog.Button4->click();
+    });
+    Run([](TMuvModo& f) { f.Button3->click(), f.Button2->click(); });
+    EXPECT_EQ(Stored("Erogepkod"), "100001"); // retired since: kept
+    EXPECT_EQ(Stored("Munkagepkod"), "100003");
+}
+
 TEST_F(ModifyOperationTest, WaterPointsAreKeptAtOnceAndTheChosenOneIsSaved) {
     dialogs.ExpectContaining("'Üzemóra'");
     Run([](TMuvModo& f) {
