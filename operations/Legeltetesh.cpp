@@ -213,6 +213,7 @@ void TLegeltetes::Button4Click(TObject*) {
         return;
     res::ShowDate(DateTimePicker1, Table2.FieldByName("Legkezd"));
     Table2.Edit();
+    AgeGroupFactor(); // the factor shown is the row's own
     Edit1->SetText(Table2.FieldByName("Legmod").AsString());
     Edit2->SetText(Table2.FieldByName("Darab").AsString());
     res::ShowBox(GroupBox2, 8, 56, "Legeltetés");
@@ -298,8 +299,22 @@ void TLegeltetes::ComputeLivestockUnits() {
         Table2.FieldByName("Ae").SetAsFloat(0);
         return;
     }
-    const double factor = Table5.IsEmpty() ? 0 : Table5.FieldByName("Aepdb").AsFloat();
-    Table2.FieldByName("Ae").SetAsFloat(*count * factor);
+    Table2.FieldByName("Ae").SetAsFloat(*count * AgeGroupFactor());
+}
+
+// The livestock units per head of the row's own age group. The age-group list stands on it
+// only once it is picked on this row: a row modified finds the list where the row saved
+// before left it, and a retired group is not listed at all.
+double TLegeltetes::AgeGroupFactor() {
+    const db::Value group = Table2.FieldByName("Kor_id").AsValue();
+    if (db::isNull(group))
+        return Table5.IsEmpty() ? 0 : Table5.FieldByName("Aepdb").AsFloat();
+    if (Table5.Locate("Id", {group}))
+        return Table5.FieldByName("Aepdb").AsFloat();
+    db::TTable groups(session_, "AgeGroups");
+    groups.SetTableName("Korcsoport.db");
+    groups.Open();
+    return groups.Locate("Id", {group}) ? groups.FieldByName("Aepdb").AsFloat() : 0;
 }
 
 void TLegeltetes::Edit2Change(TObject*) {

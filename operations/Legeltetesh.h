@@ -82,5 +82,6 @@ private:
     void CloseEditing();
     // Ae := head count × the age group's factor, while editing and a count is typed.
     void ComputeLivestockUnits();
+    double AgeGroupFactor();
 };
 extern TLegeltetes* Legeltetes;

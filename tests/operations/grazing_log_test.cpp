@@ -90,4 +90,29 @@ TEST_F(GrazingLog, ARowWithoutSpeciesAndAgeGroupIsRefused) {
     EXPECT_EQ(Count("legnaplo"), 0u);
 }
 
+// A row modified, its head count changed, takes its own age group's factor, not that of the
+// group picked on the row saved before it.
+TEST_F(GrazingLog, AModifiedRowKeepsItsOwnAgeGroupFactor) {
+    Insert("Korcsoport",
+           {{"Allid", "1"}, {"Korcs", "borjú"}, {"Aepdb", "0,2"}, {"Deleted", "False"}});
+    forms.On<TLegeltetes>([&](TLegeltetes& f) {
+        f.Button1->Click();
+        for (int group : {0, 1}) {
+            f.Button3->Click();
+            f.DBLookupComboBox1->Choose(0);
+            f.DBLookupComboBox2->Choose(group);
+            f.Edit2->SetText("10");
+            f.Button8->Click();
+        }
+        f.Query1.First(); // the row of the group of 0.6
+        f.Button4->Click();
+        EXPECT_EQ(f.DBText1->Caption(), "0,6");
+        f.Edit2->SetText("20");
+        f.Button8->Click();
+        f.Button6->Click();
+    });
+    ui::ShowModalForm(Legeltetes, session);
+    EXPECT_DOUBLE_EQ(Ae(), 12);
+}
+
 } // namespace
