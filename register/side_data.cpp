@@ -16,6 +16,20 @@ namespace reg {
 
 namespace {
 
+// A head count changed after the fact takes the livestock units with it: the count times
+// the units per head of the row's age group, as the grazing log computes them.
+void RecountLivestockUnits(db::Session& session, db::TDataSet& row) {
+    if (!row.FindField("Kor_id") || !row.FindField("Ae") || row.FieldByName("Kor_id").IsNull())
+        return;
+    db::TTable groups(session, "AgeGroups");
+    groups.SetTableName("Korcsoport.db");
+    groups.Open();
+    if (!groups.Locate("Id", {row.FieldByName("Kor_id").AsValue()}))
+        return;
+    const std::optional<double> count = sys::tryParseFloat(row.FieldByName("Darab").AsString());
+    row.FieldByName("Ae").SetAsFloat(count ? *count * groups.FieldByName("Aepdb").AsFloat() : 0);
+}
+
 const std::vector<std::string> kUses{"kaszáló", "legelő", "vegyes"};
 
 const std::vector<std::string>& GrassTypes() {
@@ -461,6 +475,8 @@ void SideData::GrazingSave() {
     } else {
         Table8.Insert();
     }
+    const bool recount = Table8.State() == db::DataSetState::Edit && !Edit33->Text().empty() &&
+                         Edit33->Text() != Table8.FieldByName("Darab").AsString();
     Table8.FieldByName("Parcid").SetAsString(field_);
     Table8.FieldByName("Legkezd").SetAsDateTime(start);
     Table8.FieldByName("Legveg").SetAsDateTime(end);
@@ -470,6 +486,8 @@ void SideData::GrazingSave() {
     Table8.FieldByName("Fajta").SetAsString(Edit31->Text());
     Table8.FieldByName("Korcsop").SetAsString(Edit32->Text());
     Table8.FieldByName("Darab").SetAsString(Edit33->Text());
+    if (recount)
+        RecountLivestockUnits(session_, Table8);
     Table8.Post();
     Table8.FlushBuffers();
     GroupBox8->hide();

@@ -198,6 +198,22 @@ TEST_F(ModifyField, WithoutActiveFieldsTheFormClosesAtOnce) {
 
 namespace {
 
+// A head count changed here takes the livestock units the grazing sheet prints with it.
+TEST_F(ModifyField, AGrazingsHeadCountChangedRecountsItsLivestockUnits) {
+    Insert("Korcsoport", {{"Id", "5"}, {"Korcs", "tehén"}, {"Aepdb", "0,6"}});
+    Insert("legnaplo", {{"Parcid", "100001"}, {"Kor_id", "5"}, {"Darab", "10"}, {"Ae", "6"}});
+    forms.On<TParcmod>([&](TParcmod& f) {
+        Choose(f, "100001");
+        f.Button13->click();
+        f.Side.Button27->click();
+        f.Side.Edit33->SetText("20");
+        f.Side.Button29->click();
+        f.Button2->click();
+    });
+    ui::ShowModalForm(Parcmod, session);
+    EXPECT_EQ(Column("legnaplo", "Ae"), std::vector<std::string>{"12"});
+}
+
 TEST_F(ModifyField, PlantationAndGrazingRowsAreWrittenForTheField) {
     forms.On<TParcmod>([&](TParcmod& f) {
         Choose(f, "100001");
