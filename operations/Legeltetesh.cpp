@@ -333,4 +333,10 @@ void TLegeltetes::DBLookupComboBox1Click(TObject*) {
     Table5.SetFilter("Deleted = False AND Allid = " + Table4.FieldByName("Id").AsString());
     Table5.SetFiltered(true);
     Table5.Open();
+    // An age group of another species does not stay on the row: it would print beside the
+    // new species, with its factor in the livestock units.
+    db::TField& group = Table2.FieldByName("Kor_id");
+    if (Table2.State() != db::DataSetState::Browse && !group.IsNull() &&
+        !Table5.Locate("Id", {group.AsValue()}))
+        group.Clear();
 }

@@ -91,8 +91,9 @@ TEST_F(GrazingLog, ARowWithoutSpeciesAndAgeGroupIsRefused) {
 }
 
 // A row modified, its head count changed, takes its own age group's factor, not that of the
-// group picked on the row saved before it.
+// group picked on the row saved before it; another species does not keep the old group.
 TEST_F(GrazingLog, AModifiedRowKeepsItsOwnAgeGroupFactor) {
+    Insert("Allatfajok", {{"Megnev", "Juh"}, {"Deleted", "False"}});
     Insert("Korcsoport",
            {{"Allid", "1"}, {"Korcs", "borjú"}, {"Aepdb", "0,2"}, {"Deleted", "False"}});
     forms.On<TLegeltetes>([&](TLegeltetes& f) {
@@ -109,9 +110,15 @@ TEST_F(GrazingLog, AModifiedRowKeepsItsOwnAgeGroupFactor) {
         EXPECT_EQ(f.DBText1->Caption(), "0,6");
         f.Edit2->SetText("20");
         f.Button8->Click();
+        f.Button4->Click(); // another species drops the group: it must be picked again
+        f.DBLookupComboBox1->Choose(1);
+        f.Button8->Click();
+        f.Button7->Click();
         f.Button6->Click();
     });
+    dialogs.Expect("Kérem, adja meg az állatfajt és a korcsoportot!");
     ui::ShowModalForm(Legeltetes, session);
+    dialogs.VerifyDone();
     EXPECT_DOUBLE_EQ(Ae(), 12);
 }
 
