@@ -174,7 +174,10 @@ std::vector<std::vector<std::string>> TGNParcMuvSzolo::SideRows(const std::strin
     Table2.SetFilter(db::filterEquals(kind.fieldColumn, parckod));
     Table2.SetFiltered(true);
     Table2.Open();
+    const db::TField* deleted = Table2.FindField("Deleted");
     for (Table2.First(); !Table2.Eof() && rows.size() < kind.maxRows; Table2.Next()) {
+        if (deleted && deleted->AsBoolean()) // a grazing deleted in the grazing log
+            continue;
         std::vector<std::string>& row = rows.emplace_back();
         // A column this database's table lacks prints empty.
         for (const char* name : kind.columns) {

@@ -534,12 +534,13 @@ protected:
                    .muvnev = "Kaszálás"});
         Operation(
             {.muvkod = "100002", .field = "100001", .muvid = "999999", .muvnev = "Ismeretlen"});
-        for (int i = 1; i <= 9; ++i)
+        for (int i = 0; i <= 9; ++i) // the grazing 0 deleted in the grazing log
             diarytest::AddRow(session, "legnaplo", [i](db::TTable& t) {
                 t.FieldByName("Parcid").SetAsString("100001");
-                t.FieldByName("Legkezd").SetAsDateTime(sys::encodeDate(2008, 5, i));
+                t.FieldByName("Legkezd").SetAsDateTime(sys::encodeDate(2008, 5, i + 1));
                 t.FieldByName("Faj").SetAsString("Juh " + std::to_string(i));
                 t.FieldByName("Darab").SetAsString("120");
+                t.FieldByName("Deleted").SetAsBoolean(i == 0);
             });
     }
     void Name(const std::string& machines, const std::string& name) {
@@ -572,6 +573,7 @@ TEST_F(ParcelOperationsSheet, TheGridsCurrentFieldPrintsWithItsGrazingLog) {
     EXPECT_THAT(text, HasSubstr("Legeltetési napló"));
     EXPECT_THAT(text, HasSubstr("Juh 8"));
     EXPECT_THAT(text, Not(HasSubstr("Juh 9"))); // at most eight rows
+    EXPECT_THAT(text, Not(HasSubstr("Juh 0")));
     EXPECT_EQ(text.find("Tisztító kaszálás"), text.rfind("Tisztító kaszálás")); // one row
     EXPECT_THAT(text, HasSubstr("Tisztító kaszálás"));
     EXPECT_THAT(text, HasSubstr("MTZ-82"));
