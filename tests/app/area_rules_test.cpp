@@ -14,6 +14,7 @@
 #include "register/Parcmodh.h"
 #include "register/Ujtablak.h"
 #include "resources/Vismajoru.h"
+#include "support/table_rows.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -252,12 +253,7 @@ TEST_F(AreaRulesTest, ARecordOutOfItsRoomIsSavedWithItsAreaLeftAsItIs) {
 // A closed field of a past year keeps its area as recorded and holds its land parcel no
 // more: the parcel may be lowered below it.
 TEST_F(AreaRulesTest, AClosedFieldNoLongerHoldsItsLandParcel) {
-    db::TTable fields(session);
-    fields.SetTableName("parcellak");
-    fields.Open();
-    fields.Edit();
-    fields.FieldByName("Aktiv").SetAsString("N");
-    fields.Post();
+    testenv::SetFirstRow(session, "parcellak", {{"Aktiv", "N"}});
     All()[0].run(*this, "10000", false);
     EXPECT_EQ(Column("Tablak", "Ter"), std::vector<std::string>{"10000"});
 }

@@ -10,6 +10,7 @@
 #include "operations_fixture.h"
 #include "platform/ui/db_lookup.h"
 #include "resources/stock.h"
+#include "support/table_rows.h"
 
 #include <QScrollBar>
 #include <filesystem>
@@ -323,16 +324,9 @@ TEST_F(ModifyOperationTest, APickedTypeWritesItsNameCodeFactorAndExtraValues) {
 }
 
 TEST_F(ModifyOperationTest, APickedTypeWithoutAYieldDropsTheFormerYieldAndByProduct) {
-    db::TTable row(session);
-    row.SetTableName("ElvMuv");
-    row.Open();
-    row.Edit();
-    row.FieldByName("Muvid").SetAsString("900002");
-    row.FieldByName("Szantm").Clear();
-    row.FieldByName("Hozam").SetAsFloat(6.5);
-    row.FieldByName("Mellek").SetAsString("szalma");
-    row.Post();
-    row.Close();
+    testenv::SetFirstRow(
+        session, "ElvMuv",
+        {{"Muvid", "900002"}, {"Szantm", ""}, {"Hozam", "6,5"}, {"Mellek", "szalma"}});
     Run([](TMuvModo& f) {
         f.ComboBox3->SetItemIndex(0);
         f.ComboBox3Change(f.ComboBox3);
@@ -348,14 +342,7 @@ TEST_F(ModifyOperationTest, APickedTypeWithoutAYieldDropsTheFormerYieldAndByProd
 
 // A harvest that an older program left with a ploughing's depth beside its yield.
 TEST_F(ModifyOperationTest, TheValueBoxShowsOnlyWhatTheStoredTypeRecords) {
-    db::TTable row(session);
-    row.SetTableName("ElvMuv");
-    row.Open();
-    row.Edit();
-    row.FieldByName("Muvid").SetAsString("900002");
-    row.FieldByName("Hozam").SetAsFloat(6.5);
-    row.Post();
-    row.Close();
+    testenv::SetFirstRow(session, "ElvMuv", {{"Muvid", "900002"}, {"Hozam", "6,5"}});
     Run([](TMuvModo& f) {
         EXPECT_EQ(f.Edit5->Text(), "6,5");
         f.Edit14->SetText("új");

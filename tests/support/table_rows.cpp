@@ -37,6 +37,20 @@ int RowCount(db::Session& session, const std::string& table, const std::string& 
     return rows.RecordCount();
 }
 
+void SetFirstRow(db::Session& session, const std::string& table, const RowTexts& values) {
+    db::TTable rows(session);
+    rows.SetTableName(table);
+    rows.Open();
+    rows.Edit();
+    for (const auto& [field, value] : values) {
+        if (value.empty())
+            rows.FieldByName(field).Clear();
+        else
+            rows.FieldByName(field).SetAsString(value);
+    }
+    rows.Post();
+}
+
 void InsertFullRow(db::Session& session, const std::string& table, const RowTexts& given) {
     db::TTable rows(session, "Full");
     rows.SetTableName(table);

@@ -20,6 +20,8 @@ using RowTexts = std::map<std::string, std::string>;
 // Appends a row with a value in every stored column: `given` as texts, the rest by type
 // (a digit in a text, as some texts hold numbers; a date a day later per column).
 void InsertFullRow(db::Session& session, const std::string& table, const RowTexts& given);
+// Sets fields of a table's first row from texts, past every form ("" leaves one unset).
+void SetFirstRow(db::Session& session, const std::string& table, const RowTexts& values);
 // Every column of the first row the filter shows but `except`; empty when none shows.
 RowTexts RowValues(db::Session& session, const std::string& table, const std::string& filter,
                    const std::vector<std::string>& except = {});
