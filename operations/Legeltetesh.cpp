@@ -6,6 +6,7 @@
 #include "platform/sys/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form_helpers.h"
+#include "register/field_rows.h"
 #include "resources/Allatfajtah.h"
 #include "resources/Korcsoportszh.h"
 #include "resources/list_box.h"
@@ -311,10 +312,7 @@ double TLegeltetes::AgeGroupFactor() {
         return Table5.IsEmpty() ? 0 : Table5.FieldByName("Aepdb").AsFloat();
     if (Table5.Locate("Id", {group}))
         return Table5.FieldByName("Aepdb").AsFloat();
-    db::TTable groups(session_, "AgeGroups");
-    groups.SetTableName("Korcsoport.db");
-    groups.Open();
-    return groups.Locate("Id", {group}) ? groups.FieldByName("Aepdb").AsFloat() : 0;
+    return reg::AgeGroupFactor(session_, group).value_or(0);
 }
 
 void TLegeltetes::Edit2Change(TObject*) {

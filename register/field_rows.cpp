@@ -189,4 +189,13 @@ void InsertSoilTestType(db::Session& session, const std::string& parckod,
     table.FlushBuffers();
 }
 
+std::optional<double> AgeGroupFactor(db::Session& session, const db::Value& korId) {
+    db::TTable groups(session, "AgeGroups");
+    groups.SetTableName("Korcsoport.db");
+    groups.Open();
+    if (!groups.Locate("Id", {korId}))
+        return std::nullopt;
+    return groups.FieldByName("Aepdb").AsFloat();
+}
+
 } // namespace reg

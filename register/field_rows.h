@@ -29,6 +29,10 @@ FieldData ReadFieldData(db::TDataSet& row);
 // Writes the data into the row being edited or inserted (Masod "IGEN"/"NEM").
 void WriteFieldData(db::TDataSet& row, const FieldData& data);
 
+// The livestock units per head of an age group (Korcsoport.db Aepdb), a retired one's
+// too; none for a group that is not there.
+std::optional<double> AgeGroupFactor(db::Session& session, const db::Value& korId);
+
 // Inserts one Szhelyrajzi.db link per land parcel (Tableid), numbered on from the
 // highest Sorsz.
 void InsertLandParcelLinks(db::Session& session, const std::string& parckod,

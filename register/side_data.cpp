@@ -3,6 +3,7 @@
 #include "cascade_deletes.h"
 #include "core/Isnuminth.h"
 #include "core/area_rules.h"
+#include "field_rows.h"
 #include "form_layout.h"
 #include "platform/db/filter.h"
 #include "platform/sys/numbers.h"
@@ -21,13 +22,12 @@ namespace {
 void RecountLivestockUnits(db::Session& session, db::TDataSet& row) {
     if (!row.FindField("Kor_id") || !row.FindField("Ae") || row.FieldByName("Kor_id").IsNull())
         return;
-    db::TTable groups(session, "AgeGroups");
-    groups.SetTableName("Korcsoport.db");
-    groups.Open();
-    if (!groups.Locate("Id", {row.FieldByName("Kor_id").AsValue()}))
+    const std::optional<double> factor =
+        AgeGroupFactor(session, row.FieldByName("Kor_id").AsValue());
+    if (!factor)
         return;
     const std::optional<double> count = sys::tryParseFloat(row.FieldByName("Darab").AsString());
-    row.FieldByName("Ae").SetAsFloat(count ? *count * groups.FieldByName("Aepdb").AsFloat() : 0);
+    row.FieldByName("Ae").SetAsFloat(count ? *count * *factor : 0);
 }
 
 const std::vector<std::string> kUses{"kaszáló", "legelő", "vegyes"};
