@@ -4,6 +4,7 @@
 #include "Adatkarbh.h"
 #include "Alapadatokh.h"
 #include "Settings.h"
+#include "operation_workers.h"
 #include "pictures.h"
 #include "platform/sys/datetime.h"
 #include "platform/ui/application.h"
@@ -345,6 +346,7 @@ void TFolap1::FormShow(TObject*) {
     ui::TProgressWindow progress(this, "Az adatbázis ellenőrzése");
     ShowColumnFailures(core::CheckStartColumns(
         session_, [&](std::size_t done, std::size_t total) { progress.Done(done, total); }));
+    core::SpreadEntryWorkers(session_);
 }
 
 // Adding columns to a large table takes a while: the progress shows. A table that

@@ -1,5 +1,6 @@
 #include "operation_records.h"
 
+#include "core/operation_workers.h"
 #include "platform/db/filter.h"
 #include "platform/db/table.h"
 #include "platform/sys/numbers.h"
@@ -191,10 +192,13 @@ std::vector<std::string> SaveOperation(db::Session& session, const OperationEntr
     }
     // Each field's pending uses take that field's code.
     CommitPendingUses(session, tables.uses, codeOfField);
-    // The first field's operation takes every pending worker.
-    if (!codes.empty())
+    // Every field's operation names the pending workers: the later fields take copies,
+    // the first field the rows themselves.
+    if (!codes.empty()) {
+        core::CopyWorkerRows(session, tables.workers, "", {codes.begin() + 1, codes.end()});
         UpdateAll(session, tables.workers, kPendingUse,
                   [&](db::TTable& row) { row.FieldByName("Muvkod").SetAsString(codes.front()); });
+    }
     for (std::size_t i = 0; i < entry.fields.size(); ++i) {
         const FieldPick& field = entry.fields[i];
         const std::string& text = codes[i];

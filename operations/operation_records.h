@@ -12,8 +12,8 @@
 // one operation in entry; the save commits them, every other end of the entry drops them.
 //
 //     pending:    felhanyag(Muvkod '')   Raktarmozgas(Datum NULL)   Munkavegz(Muvkod '')
-//     committed:  Muvkod of the field's   Datum of the operation     Muvkod of the first
-//                 operation                                          field's operation
+//     committed:  Muvkod of the field's   Datum of the operation     one row per field,
+//                 operation                                          under its Muvkod
 
 #include "platform/db/session.h"
 #include "platform/db/table.h"
@@ -100,8 +100,8 @@ struct OperationEntry {
 
 // Writes the operation in one transaction: dates the pending withdrawals, writes one
 // operation row per field under consecutive codes, gives each field's pending uses its
-// code, writes the irrigation rows and (performed only) observation links, and gives the
-// pending workers the first field's code. Returns the codes, one per field.
+// code, writes the irrigation rows and (performed only) observation links, and writes the
+// pending workers under every field's code. Returns the codes, one per field.
 std::vector<std::string> SaveOperation(db::Session& session, const OperationEntry& entry,
                                        bool planned);
 

@@ -1,9 +1,11 @@
 // Saving an operation: codes, areas, hours, normal hectares, the pending rows it commits,
 // irrigation, observation links, workers and the planned twins.
 
+#include "core/operation_workers.h"
 #include "operations/operation_records.h"
 #include "operations_fixture.h"
 #include "platform/sys/numbers.h"
+#include "register/cascade_deletes.h"
 
 #include <gtest/gtest.h>
 
@@ -81,11 +83,51 @@ TEST_F(SaveOperationTest, CommitsThePendingRowsOfEachField) {
     AddPendingWorker(session, 2);
     ops::SaveOperation(session, Entry({{"100001", 10000}, {"100002", 15000}}), false);
     EXPECT_EQ(Column("felhanyag", "Muvkod"), (std::vector<std::string>{"100000", "100001"}));
-    // Both workers go under the first field's operation, none under the second.
-    EXPECT_EQ(Column("Munkavegz", "Muvkod"), (std::vector<std::string>{"100000", "100000"}));
+    // Both workers go under each field's operation.
+    EXPECT_EQ(Column("Munkavegz", "Muvkod"),
+              (std::vector<std::string>{"100000", "100000", "100001", "100001"}));
     EXPECT_EQ(Count("Raktarmozgas", "Datum = NULL"), 0);
     EXPECT_EQ(Column("Raktarmozgas", "Datum", "Felhanykod = '100001'"),
               std::vector<std::string>{sys::dateToText(kDay)});
+}
+
+TEST_F(SaveOperationTest, DeletingOneFieldsOperationKeepsTheOtherFieldsWorkers) {
+    for (bool planned : {false, true}) {
+        AddPendingWorker(session, 1, planned);
+        ops::SaveOperation(session, Entry({{"100001", 10000}, {"100002", 15000}}), planned);
+        reg::DeleteOperationRows(session, "100000", planned);
+        EXPECT_EQ(Column(planned ? "Tervmunkas" : "Munkavegz", "Szemkod", "Muvkod = '100001'"),
+                  std::vector<std::string>{"1"});
+    }
+}
+
+// An entry stored with its workers under the first field's code only: the later fields'
+// operations are found by their codes and columns, and the fix runs once.
+TEST_F(SaveOperationTest, OldEntriesGiveTheFirstFieldsWorkersToEveryField) {
+    const auto add = [&](const std::string& table, const std::string& code,
+                         const std::string& columns, int worker) {
+        AddRow(session, table, "Muvkod=" + code + "|Muvnev=permetezés|" + columns);
+        if (worker)
+            AddRow(session, table == "ElvMuv" ? "Munkavegz" : "Tervmunkas",
+                   "Muvkod=" + code + "|Szemkod=" + std::to_string(worker));
+    };
+    add("ElvMuv", "100000", "Tablakod=A|Sorsz=1|Ter=10000|Gepora=2", 1);
+    add("ElvMuv", "100001", "Tablakod=B|Sorsz=1|Ter=5000|Gepora=1", 0);
+    add("ElvMuv", "100002", "Tablakod=C|Sorsz=1|Ter=7000|Hozam=5", 0);
+    add("ElvMuv", "100003", "Tablakod=D|Sorsz=2", 0); // another entry
+    add("ElvMuv", "100004", "Tablakod=E|Sorsz=3", 3);
+    add("ElvMuv", "100005", "Tablakod=F|Sorsz=3", 4); // its own worker
+    add("ElvMuv", "100007", "Tablakod=G|Sorsz=3", 0); // no code of the entry
+    add("Tervelvmuv", "100000", "Tablakod=A", 7);
+    add("Tervelvmuv", "100001", "Tablakod=B", 0);
+    core::SpreadEntryWorkers(session);
+    EXPECT_EQ(Column("Munkavegz", "Muvkod"),
+              (std::vector<std::string>{"100000", "100004", "100005", "100001", "100002"}));
+    EXPECT_EQ(Column("Munkavegz", "Szemkod"), (std::vector<std::string>{"1", "3", "4", "1", "1"}));
+    EXPECT_EQ(Column("Tervmunkas", "Szemkod", "Muvkod = '100001'"), std::vector<std::string>{"7"});
+    reg::DeleteRows(session, "Munkavegz", "Muvkod = '100002'");
+    core::SpreadEntryWorkers(session);
+    EXPECT_EQ(Count("Munkavegz"), 4);
 }
 
 TEST_F(SaveOperationTest, IrrigationOnEveryFieldAndTheObservationLink) {

@@ -91,7 +91,7 @@ TEST_F(SaveCrashTest, AKilledSaveLeavesAllRowsOrNone) {
             EXPECT_EQ(state.pendingUses, 0);
             EXPECT_EQ(state.datedWithdrawals, 3);
             EXPECT_EQ(state.pendingWithdrawals, 0);
-            EXPECT_EQ(state.committedWorkers, 2);
+            EXPECT_EQ(state.committedWorkers, 6); // both workers on each field
             EXPECT_EQ(state.pendingWorkers, 0);
             EXPECT_EQ(state.irrigation, 3);
         } else {
