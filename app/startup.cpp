@@ -8,6 +8,7 @@
 #include "platform/db/session.h"
 #include "platform/db/table_file.h"
 #include "platform/report/layouts.h"
+#include "platform/sys/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/paint_now.h"
@@ -27,7 +28,11 @@
 #include "reports/commands.h"
 #include "resources/commands.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <map>
+#include <unistd.h>
 
 namespace app {
 
@@ -57,6 +62,52 @@ void TellRecovery(const db::RecoveryReport& report) {
                        "a naplót megőrizte; javításra szoruló táblák: " +
                            JoinNames(report.unreadable),
                        ui::mtError, ui::mbOK);
+}
+
+// The tables beside which a rollback journal is kept ("Tablak.jnl.kept-1": one the
+// recovery could not apply, or found damaged), each once, in name order.
+std::vector<std::string> TablesWithKeptJournals(const std::filesystem::path& dir) {
+    static constexpr std::string_view kKept = ".jnl.kept-";
+    std::map<std::string, std::string> tables; // by the name in lower case
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        const std::string name = entry.path().filename().string();
+        const std::string lower = sys::toLower(name);
+        const std::size_t at = lower.rfind(kKept);
+        const std::string_view number = std::string_view(lower).substr(
+            at == std::string::npos ? lower.size() : at + kKept.size());
+        if (at == 0 || number.empty() ||
+            !std::all_of(number.begin(), number.end(), [](char c) { return std::isdigit(c); }))
+            continue;
+        tables.emplace(lower.substr(0, at), name.substr(0, at));
+    }
+    std::vector<std::string> names;
+    for (auto& [lower, name] : tables)
+        names.push_back(std::move(name));
+    return names;
+}
+
+// Every start names the tables that still have a kept journal, until the farmer, having
+// checked them, removes the journals: the program never deletes one itself.
+void TellKeptJournals(const std::filesystem::path& dir) {
+    const std::vector<std::string> tables = TablesWithKeptJournals(dir);
+    if (tables.empty())
+        return;
+    ui::MessageDlg(
+        "Félbeszakadt mentések megőrzött vagy sérült naplói vannak a munkakönyvtárban "
+        "(TÁBLA.jnl.kept-N fájlok); érintett táblák: " +
+            JoinNames(tables) +
+            "\nEllenőrizze ezeknek a tábláknak az adatait. Ha hibásak, töltse vissza a "
+            "legutóbbi biztonsági mentést (Segítség / Beállítások). Ha rendben vannak, a "
+            "naplófájlokat törölheti a munkakönyvtárból; amíg ott vannak, a program minden "
+            "induláskor figyelmeztet rájuk.",
+        ui::mtWarning, ui::mbOK);
+}
+
+// Whether the program may write in the folder: not on read-only media, and with the
+// right to write there.
+bool CanWriteIn(const std::filesystem::path& dir) {
+    return ::access(dir.c_str(), W_OK) == 0;
 }
 
 // Index files lost since the last run are made again from their tables before any form
@@ -91,9 +142,22 @@ int ClaimWorkingDirectory(const std::filesystem::path& dir, std::optional<sys::F
 }
 
 int PrepareWorkingDatabase(db::Session& session) {
+    // Nothing could be saved in a read-only folder (nor a crash's save rolled back, nor a
+    // fresh database made): said before anything is typed, and the program ends.
+    if (!CanWriteIn(session.directory())) {
+        ui::MessageDlg("A munkakönyvtár csak olvasható (írásvédett adathordozón van, vagy nincs "
+                       "hozzá írási jog), a program itt semmit sem tudna menteni, ezért nem "
+                       "indul el: " +
+                           session.directory().string() +
+                           "\nMásolja a munkakönyvtárat egy írható helyre, és onnan indítsa a "
+                           "programot.",
+                       ui::mtError, ui::mbOK);
+        return kExitReadOnlyFolder;
+    }
     // A save that a crash interrupted is rolled back before any table opens, and the
     // farmer is told which tables to check (the next start finds nothing to say).
     TellRecovery(session.recoverInterruptedChanges());
+    TellKeptJournals(session.directory());
     // An index file the engine found not matching its table (and rebuilt from it).
     session.setLogListener([](const std::string& line) {
         ui::MessageDlg("Egy indexfájl nem illett a táblájához; a program a tábla adataiból "

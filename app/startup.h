@@ -20,6 +20,7 @@ namespace app {
 
 inline constexpr int kExitMissingTables = 2;
 inline constexpr int kExitAnotherCopy = 3;
+inline constexpr int kExitReadOnlyFolder = 4;
 
 // One program per database: takes the lock on the working directory into `lock`, to be
 // held while the program runs (the system drops it when the process ends). When another
@@ -27,7 +28,9 @@ inline constexpr int kExitAnotherCopy = 3;
 // file; 0 to go on.
 int ClaimWorkingDirectory(const std::filesystem::path& dir, std::optional<sys::FileLock>& lock);
 
-// Rolls back a save that a crash interrupted, naming its tables to the user. Makes a
+// Refuses a folder the program cannot write in (read-only media), saying so. Rolls back
+// a save that a crash interrupted, naming its tables to the user, and names the tables
+// that have kept journals, at every start while they are there. Makes a
 // fresh database when the working directory has none and says so; refuses a
 // partial one, naming the missing files. Writes the program's report layouts missing
 // from the directory. Returns the exit code to stop with, 0 to go on.

@@ -359,6 +359,7 @@ int RunApplication(TApplication& app, const std::function<void(TApplication&)>& 
         app.Run();
     } catch (...) {
         app.HandleException();
+        return 1; // a start-up that failed is no success for the shell
     }
     return 0;
 }

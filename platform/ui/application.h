@@ -160,7 +160,7 @@ private:
 std::unique_ptr<QApplication> MakeQtApplication(int& argc, char** argv);
 
 // Runs startUp (which creates the forms), then the message loop; an error during
-// start-up is shown and ends the run. Returns the exit code (0).
+// start-up is shown and ends the run. Returns the exit code: 0, 1 after such an error.
 int RunApplication(TApplication& app, const std::function<void(TApplication&)>& startUp);
 
 // The program's entry point: makes the Qt application and the TApplication with the

@@ -32,6 +32,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -296,6 +299,65 @@ TEST_F(StartUpTest, ASecondCopyOnTheSameFolderSaysSoAndStopsWithoutTouchingAFile
     ::close(ready[1]);
 }
 
+// Makes the working folder read-only for this process: a private read-only bind mount (a
+// chmod where the test does not run as root); false where neither can be done.
+bool MakeFolderReadOnly() {
+    const std::string here = fs::current_path().string();
+    if (::geteuid() != 0)
+        return ::chmod(here.c_str(), 0555) == 0;
+    return ::unshare(CLONE_NEWNS) == 0 &&
+           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount(here.c_str(), here.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+           ::mount(nullptr, here.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+// An empty folder and a whole database alike: said at once, the program ends with its own
+// code, and the folder is as it was.
+TEST_F(StartUpTest, AFolderOnReadOnlyMediaIsRefusedAtTheStartWithAnExitCode) {
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty" : "whole database");
+        if (!empty)
+            core::CreateFreshDatabase(session);
+        const auto before = FolderState();
+        testenv::Child child(0, [&](int) {
+            if (!MakeFolderReadOnly())
+                ::_exit(77);
+            dialogs.ExpectContaining("A munkakönyvtár csak olvasható");
+            db::Session readOnly(fs::current_path());
+            const int code = app::PrepareWorkingDatabase(readOnly);
+            ::_exit(dialogs.Pending() == 0 && dialogs.Last().type == ui::mtError ? code : 6);
+        });
+        const testenv::ChildResult result = child.wait();
+        fs::permissions(fs::current_path(), fs::perms::owner_all);
+        if (result.exited(77))
+            GTEST_SKIP() << "the folder cannot be made read-only here";
+        EXPECT_TRUE(result.exited(app::kExitReadOnlyFolder)) << result.status;
+        EXPECT_EQ(FolderState(), before);
+    }
+}
+
+// The program never deletes a kept journal; every start names its table until the farmer
+// removes it.
+TEST_F(StartUpTest, EveryStartNamesTheTablesWithKeptJournalsUntilTheyAreRemoved) {
+    core::CreateFreshDatabase(session);
+    const std::vector<std::string> kept{"Proba1.jnl.kept-1", "Proba1.jnl.kept-2",
+                                        "PROBA2.JNL.kept-1"};
+    for (const std::string& name : kept)
+        std::ofstream(name) << "napló";
+    std::ofstream("Proba3.jnl.kept-x") << "más";
+    for (int start = 0; start < 2; ++start) {
+        dialogs.ExpectContaining("(TÁBLA.jnl.kept-N fájlok); érintett táblák: Proba1, PROBA2\n");
+        db::Session again(fs::current_path());
+        EXPECT_EQ(app::PrepareWorkingDatabase(again), 0);
+        EXPECT_EQ(dialogs.Last().type, ui::mtWarning);
+    }
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::remove(name)) << name;
+    db::Session cleared(fs::current_path());
+    EXPECT_EQ(app::PrepareWorkingDatabase(cleared), 0);
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
+}
+
 // "A program leáll": a restore from the settings form, opened from the menu while the
 // message loop runs, ends the loop, and once the forms are gone the restored files are
 // on disk.
@@ -435,6 +497,10 @@ TEST_F(StartUpTest, FilesCopiedBackByHandAfterACrashAreLeftAsTheyAreAndTheirTabl
             const bool cut2 = unmade && testenv::journalHoldsAChange("Proba2.jnl");
             put(backup);
             db::Session restarted(fs::current_path());
+            bool kept = cut1;
+            for (const auto& entry : fs::directory_iterator("."))
+                kept = kept ||
+                       entry.path().filename().string().find(".jnl.kept-") != std::string::npos;
             if (cut2)
                 dialogs.Expect(
                     "Egy félbeszakadt mentést a program visszavont; érintett táblák: Proba2");
@@ -443,6 +509,8 @@ TEST_F(StartUpTest, FilesCopiedBackByHandAfterACrashAreLeftAsTheyAreAndTheirTabl
                                "(például mentésből visszamásolták); a program ezeket úgy hagyta, "
                                "ahogy találta, a mentés naplóját megőrizte; érintett táblák: "
                                "Proba1");
+            if (kept)
+                dialogs.ExpectContaining("megőrzött vagy sérült naplói");
             EXPECT_EQ(app::PrepareWorkingDatabase(restarted), 0);
             EXPECT_TRUE(take("Proba1") == backup);
             EXPECT_TRUE(!cut2 || take("Proba2") == before);

@@ -189,7 +189,7 @@ TEST_F(FormFlow, StartUpErrorIsShownAndEndsTheProgram) {
         a.CreateForm(MintaLista);
         throw db::DbError("Set.db", "a fájl sérült");
     });
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, 1);
     EXPECT_FALSE(looped);
     EXPECT_EQ(dialogs.Last().kind, ui::MessageKind::Error);
 }
