@@ -3,6 +3,7 @@
 #include "control.h"
 #include "form.h"
 #include "platform/db/error_text.h"
+#include "platform/sys/locale_env.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -332,9 +333,11 @@ void SpeakHungarian(QApplication& app) {
 
 std::unique_ptr<QApplication> MakeQtApplication(int& argc, char** argv) {
     // Qt's file dialog writes the files' dates in the system's locale, not the default
-    // one, and reads it from the environment: its dates are Hungarian too (the program's
-    // own code formats no date through the C library).
-    ::setenv("LC_TIME", "hu_HU.UTF-8", 1);
+    // one, and reads it from the environment: its dates are Hungarian where the system has
+    // the Hungarian locale (the program's own code formats no date through the C library).
+    // Only locales the system has are set, with a UTF-8 character type, so that Qt's
+    // setlocale takes them (window titles reach the X server's legacy property whole).
+    sys::SetUpLocaleEnvironment("hu_HU.UTF-8");
     auto app = std::make_unique<GuardedQtApplication>(argc, argv);
     QFont font("DejaVu Sans");
     font.setPixelSize(12);

@@ -3,6 +3,7 @@
 #include "controls_form.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/sys/locale_env.h"
 #include "platform/ui/progress.h"
 #include "support/ui_test.h"
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <langinfo.h>
 
 using testui::UiTest;
 using ui::TObject;
@@ -407,9 +409,13 @@ TEST_F(Controls, QtsOwnDialogsAndButtonsSpeakHungarian) {
     // whatever the system's language: the file dialog's folders, dates and month names
     EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())).toStdString(), "Mappa");
     EXPECT_EQ(QLocale().monthName(1).toStdString(), "január");
-    if (!std::getenv("LC_ALL")) { // the file dialog's dates
+    // the file dialog's dates, where the system has the Hungarian locale
+    if (!std::getenv("LC_ALL") && sys::ProbeLocale("hu_HU.UTF-8").installed) {
         EXPECT_EQ(QLocale::system().monthName(5).toStdString(), "május");
     }
+    // The C library took the locales the program set (one it lacks would leave all "C"),
+    // and its character type is UTF-8: window titles reach the X server whole.
+    EXPECT_STREQ(nl_langinfo(CODESET), "UTF-8");
 }
 
 // A progress window makes no dialog while its task is quick; once the task has run half a
