@@ -79,9 +79,10 @@ void ClosePreview() {
 
 } // namespace
 
-std::optional<report::OutputChoice> BenchOutput::Choose(const std::string& reportName) {
+std::optional<report::OutputChoice> BenchOutput::Choose(const std::string& reportName,
+                                                        const std::string& title) {
     if (!OnDisplay())
-        return CaptureOutput::Choose(reportName);
+        return CaptureOutput::Choose(reportName, title);
     asked.push_back(reportName);
     return report::OutputChoice{}; // "Nyomtatási kép"
 }

@@ -44,7 +44,8 @@ struct FormsDatabase {
 // which shows its pages as they are laid out and is closed once the last one is there.
 class BenchOutput : public report::CaptureOutput {
 public:
-    std::optional<report::OutputChoice> Choose(const std::string& reportName) override;
+    std::optional<report::OutputChoice> Choose(const std::string& reportName,
+                                               const std::string& title) override;
     void Run(const std::string& reportName, const report::OutputChoice& choice,
              const report::LayOut& layOut) override;
 

@@ -147,6 +147,7 @@ TAgazatimuvadat::TAgazatimuvadat(db::Session& session) : session_(session) {
         this, {360, 258, 430, 150}, &DataSource3,
         {{"Gepnev", "Megnevezés", 160}, {"Hazisz", "Háziszám", 100}, {"Tipus", "Típus", 120}});
     CheckBox1 = ui::Make<ui::TCheckBox>(this, {360, 416, 200, 20}, "Szolgáltató végezte");
+    AddLabel(this, 8, 486, 340, "Művelet kizárólag aktív táblára kerül.");
     Button1 = ui::Make<ui::TButton>(this, {600, 480, 90, 30}, "Rögzítés");
     Button2 = ui::Make<ui::TButton>(this, {700, 480, 90, 30}, "Mégsem");
 

@@ -224,8 +224,8 @@ void TLegeltetes::Button4Click(TObject*) {
 void TLegeltetes::Button5Click(TObject*) {
     if (!LocateChosenRow())
         return;
-    if (ui::MessageDlg("Valóban töröljem a kiválasztott legeltetést ?", ui::mtError, ui::mbYesNo) !=
-        ui::mrYes)
+    if (ui::MessageDlg("Valóban töröljem a kiválasztott legeltetést ?", ui::mtConfirmation,
+                       ui::mbYesNo) != ui::mrYes)
         return;
     Table2.Edit();
     Table2.FieldByName("Deleted").SetAsBoolean(true);

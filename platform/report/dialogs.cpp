@@ -2,6 +2,7 @@
 
 #include "platform/report/error.h"
 #include "platform/report/render.h"
+#include "platform/sys/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -38,11 +39,20 @@ QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The PDF file offered first: the report's name with ".pdf", in the working directory.
-std::string defaultPdfName(const std::string& reportName) {
-    std::filesystem::path name = std::filesystem::path(reportName).filename();
-    name.replace_extension(".pdf");
-    return (std::filesystem::current_path() / name).string();
+// The PDF file offered first: the report's title with ".pdf", in the working directory;
+// a character no file name may hold ("2024/2025") becomes "-".
+std::string defaultPdfName(const std::string& title) {
+    std::string name;
+    for (const char c : title)
+        name += static_cast<unsigned char>(c) < 0x20 ||
+                        std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos
+                    ? '-'
+                    : c;
+    name = std::string(sys::trim(name));
+    while (!name.empty() && name.front() == '.')
+        name.erase(0, 1);
+    return (std::filesystem::current_path() / ((name.empty() ? "jelentes" : name) + ".pdf"))
+        .string();
 }
 
 constexpr double kScreenDotsPerMm = 96.0 / 25.4;
@@ -61,10 +71,10 @@ Document WithoutPageCount(const Document& document, int page) {
 
 // --- set-up dialog ---------------------------------------------------------------------------
 
-SetupDialog::SetupDialog(const std::string& reportName, QWidget* parent) : QDialog(parent) {
+SetupDialog::SetupDialog(const std::string& title, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Nyomtatás"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(q("Jelentés: " + reportName), this));
+    layout->addWidget(new QLabel(q("Jelentés: " + title), this));
     auto* box = new QGroupBox(QStringLiteral("Kimenet"), this);
     auto* boxLayout = new QVBoxLayout(box);
     PreviewButton = new QRadioButton(QStringLiteral("Nyomtatási kép"), box);
@@ -77,7 +87,7 @@ SetupDialog::SetupDialog(const std::string& reportName, QWidget* parent) : QDial
         boxLayout->addWidget(button);
     }
     auto* fileRow = new QHBoxLayout;
-    PdfFile = new QLineEdit(q(defaultPdfName(reportName)), box);
+    PdfFile = new QLineEdit(q(defaultPdfName(title)), box);
     BrowseButton = new QPushButton(QStringLiteral("Tallózás..."), box);
     fileRow->addSpacing(20);
     fileRow->addWidget(PdfFile, 1);
@@ -326,9 +336,12 @@ void PreviewWindow::Save() {
     const QString text = QStringLiteral("Szövegfájl (*.txt)");
     const QString odf = QStringLiteral("Szerkeszthető dokumentum (*.odt)");
     QString filter = pdf;
-    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Mentés"),
-                                                q(defaultPdfName(document_.name)),
-                                                pdf + ";;" + text + ";;" + odf, &filter);
+    QString file = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Mentés"),
+        q(defaultPdfName(document_.title.empty()
+                             ? std::filesystem::path(document_.name).stem().string()
+                             : document_.title)),
+        pdf + ";;" + text + ";;" + odf, &filter);
     if (file.isEmpty())
         return;
     // The format chosen gives the name its extension when it has none.
@@ -482,8 +495,8 @@ private:
 
 } // namespace
 
-std::optional<OutputChoice> QtOutputService::Choose(const std::string& reportName) {
-    SetupDialog dialog(reportName, activeWindow());
+std::optional<OutputChoice> QtOutputService::Choose(const std::string&, const std::string& title) {
+    SetupDialog dialog(title, activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.Choice();

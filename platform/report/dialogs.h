@@ -17,10 +17,11 @@ class QScrollArea;
 
 namespace report {
 
-// "Nyomtatás": preview, printer or PDF file with its name.
+// "Nyomtatás" for the report of that title: preview, printer or PDF file with its name
+// (the title's, in the working directory).
 class SetupDialog : public QDialog {
 public:
-    explicit SetupDialog(const std::string& reportName, QWidget* parent = nullptr);
+    explicit SetupDialog(const std::string& title, QWidget* parent = nullptr);
     // The choice made, as the dialog's controls stand.
     OutputChoice Choice() const;
 

@@ -41,8 +41,10 @@ OutputService& SetOutput(OutputService& service) {
     return previous;
 }
 
-std::optional<OutputChoice> CaptureOutput::Choose(const std::string& reportName) {
+std::optional<OutputChoice> CaptureOutput::Choose(const std::string& reportName,
+                                                  const std::string& title) {
     asked.push_back(reportName);
+    titles.push_back(title);
     return answer;
 }
 

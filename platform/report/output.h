@@ -54,8 +54,10 @@ using LayOut = std::function<void(Document& into, ProgressReporter* progress)>;
 class OutputService {
 public:
     virtual ~OutputService() = default;
-    // The set-up dialog for the report of that name; nullopt when the user cancels.
-    virtual std::optional<OutputChoice> Choose(const std::string& reportName) = 0;
+    // The set-up dialog for the report of that layout file, shown with the report's title;
+    // nullopt when the user cancels.
+    virtual std::optional<OutputChoice> Choose(const std::string& reportName,
+                                               const std::string& title) = 0;
     // Progress while the pages are laid out; the reporter lives until they are done.
     virtual std::unique_ptr<ProgressReporter> StartProgress(const std::string& reportName);
     // Sends the pages to the chosen destination; returns when the user is done with them.
@@ -70,7 +72,8 @@ public:
 // The program's service: Qt dialogs, the preview window, the print dialog, PDF files.
 class QtOutputService : public OutputService {
 public:
-    std::optional<OutputChoice> Choose(const std::string& reportName) override;
+    std::optional<OutputChoice> Choose(const std::string& reportName,
+                                       const std::string& title) override;
     std::unique_ptr<ProgressReporter> StartProgress(const std::string& reportName) override;
     void Deliver(const Document& document, const OutputChoice& choice) override;
     // The preview opens as soon as its first page is laid out and shows the rest as they
@@ -84,12 +87,14 @@ public:
 class CaptureOutput : public OutputService {
 public:
     std::optional<OutputChoice> answer = OutputChoice{};
-    std::vector<std::string> asked; // the report names the set-up dialog was shown for
+    std::vector<std::string> asked;  // the report names the set-up dialog was shown for
+    std::vector<std::string> titles; // and the titles it showed
     std::vector<Document> documents;
     // Told each page as soon as it is laid out (the benchmarks time the first one).
     std::function<void(const Document&)> OnPageDone;
 
-    std::optional<OutputChoice> Choose(const std::string& reportName) override;
+    std::optional<OutputChoice> Choose(const std::string& reportName,
+                                       const std::string& title) override;
     void Deliver(const Document& document, const OutputChoice& choice) override;
     // Lays the pages out straight into `documents`.
     void Run(const std::string& reportName, const OutputChoice& choice,

@@ -59,13 +59,14 @@ void TRvProject::ExecuteActiveReport() {
     // when they close.
     ui::ModalScope modal;
     OutputService& output = Output();
-    const std::optional<OutputChoice> choice = output.Choose(projectFile_);
+    const std::string title = LayoutTitle(*layout_);
+    const std::optional<OutputChoice> choice = output.Choose(projectFile_, title);
     if (!choice) {
         modal.End();
         return;
     }
     try {
-        output.Run(projectFile_, *choice, [this](Document& into, ProgressReporter* progress) {
+        output.Run(title, *choice, [this](Document& into, ProgressReporter* progress) {
             RenderReport(
                 into, *layout_,
                 [this](std::string_view name) { return FindConnection(owner_, name); }, progress,

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace report {
 
@@ -29,6 +30,15 @@ Document RenderReport(const Layout& layout, const ConnectionLookup& find,
 // After a cancel `into` holds the pages finished before it, the page count not filled in.
 void RenderReport(Document& into, const Layout& layout, const ConnectionLookup& find,
                   ProgressReporter* progress = nullptr, const std::string& formName = {});
+
+// The row of texts that names a report: the one holding the largest text of the title,
+// else of the page header ("GN 03", "Parcellaösszesítő"), page numbers left out; empty
+// when neither has a text.
+std::vector<const TextLine*> TitleRow(const Layout& layout);
+// The report's title as its layout alone tells it, before any data is read: the title
+// row's texts without their fields; the layout's name without extension when no word
+// remains ("Parcellak").
+std::string LayoutTitle(const Layout& layout);
 
 // Millimetres of one point.
 inline constexpr double kPointMm = 25.4 / 72.0;

@@ -4,6 +4,7 @@
 #include "platform/sys/text.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace report::rendering {
 
@@ -103,21 +104,10 @@ std::vector<std::vector<const TextLine*>> TextRows(std::initializer_list<const B
 
 } // namespace
 
-// The report's own title: the row of the largest text of the title, else of the page
-// header ("GN 03 Parcellaösszesítő"), as printed; the layout's name when it has none.
+// The report's own title, as printed: the title row's texts with their fields filled in.
 std::string Renderer::reportTitle() {
-    const std::vector<std::vector<const TextLine*>> rows =
-        TextRows({&layout_.title, &layout_.pageHeader});
-    const std::vector<const TextLine*>* largest = nullptr;
-    double largestSize = 0;
-    for (const auto& row : rows)
-        for (const TextLine* t : row)
-            if (fontSize(t->style.size) > largestSize) {
-                largestSize = fontSize(t->style.size);
-                largest = &row;
-            }
     std::string title;
-    for (const TextLine* t : largest ? *largest : std::vector<const TextLine*>{}) {
+    for (const TextLine* t : TitleRow(layout_)) {
         const std::string text(sys::trim(expand(t->text, nullptr, t->line)));
         if (!text.empty())
             title += (title.empty() ? "" : " ") + text;
@@ -126,3 +116,48 @@ std::string Renderer::reportTitle() {
 }
 
 } // namespace report::rendering
+
+namespace report {
+
+std::vector<const TextLine*> TitleRow(const Layout& layout) {
+    const auto size = [&](const TextLine* t) {
+        return t->style.size > 0 ? t->style.size : layout.page.fontSize;
+    };
+    const std::vector<std::vector<const TextLine*>> rows =
+        rendering::TextRows({&layout.title, &layout.pageHeader});
+    const std::vector<const TextLine*>* largest = nullptr;
+    double largestSize = 0;
+    for (const auto& row : rows)
+        for (const TextLine* t : row)
+            if (size(t) > largestSize) {
+                largestSize = size(t);
+                largest = &row;
+            }
+    return largest ? *largest : std::vector<const TextLine*>{};
+}
+
+std::string LayoutTitle(const Layout& layout) {
+    std::string title;
+    const auto add = [&](char c) { // runs of spaces, where a field stood, as one
+        if (c != ' ' || (!title.empty() && title.back() != ' '))
+            title += c;
+    };
+    for (const TextLine* t : TitleRow(layout)) {
+        for (const Piece& piece : t->text.pieces) {
+            if (piece.kind != Piece::Kind::Literal) {
+                add(' ');
+                continue;
+            }
+            for (const char c : piece.text)
+                add(c);
+        }
+        add(' ');
+    }
+    const std::string_view trimmed = sys::trim(title);
+    const bool letters = std::any_of(trimmed.begin(), trimmed.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80 || std::isalpha(static_cast<unsigned char>(c));
+    });
+    return letters ? std::string(trimmed) : layout.file.stem().string();
+}
+
+} // namespace report

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -338,12 +339,23 @@ bool TypedValuesValid(QWidget& container) {
     return true;
 }
 
+namespace {
+
+// A check box whose caption is a label beside it ("Öntözhető :").
+bool TextlessCheckBox(const QWidget& widget) {
+    const auto* box = qobject_cast<const QCheckBox*>(&widget);
+    return box && box->text().isEmpty();
+}
+
+} // namespace
+
 void NameBoxesByTheirLabels(QWidget& container) {
     for (QWidget* widget : container.findChildren<QWidget*>()) {
         const bool takesData =
             qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
             qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget) ||
-            qobject_cast<QListWidget*>(widget) || dynamic_cast<TDateTimePicker*>(widget);
+            qobject_cast<QListWidget*>(widget) || dynamic_cast<TDateTimePicker*>(widget) ||
+            TextlessCheckBox(*widget);
         if (!takesData || !dynamic_cast<TControl*>(widget))
             continue;
         const QString name = QString::fromStdString(CaptionBeside(*widget));

@@ -19,6 +19,7 @@
 #include "resources/Egyebternovh.h"
 #include "resources/Szaktanh.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QMenu>
@@ -718,8 +719,10 @@ TEST_F(EveryFormTest, TheKeyboardAloneReachesEveryControlAndLeavesTheForm) {
                             [&](QWidget* w) { return w == takes || takes->isAncestorOf(w); }))
                 << Name(form, &widget) << " is not reached by Tab";
             const std::string caption = ui::CaptionBeside(widget);
+            const auto* check = qobject_cast<const QAbstractButton*>(takes);
             if (takes->inherits("QLineEdit") || takes->inherits("QComboBox") ||
-                takes->inherits("QPlainTextEdit") || takes->inherits("QListWidget")) {
+                takes->inherits("QPlainTextEdit") || takes->inherits("QListWidget") ||
+                (takes->inherits("QCheckBox") && check->text().isEmpty())) {
                 if (caption.empty())
                     continue;
                 ++named;

@@ -8,6 +8,7 @@
 #include "platform/report/layout.h"
 #include "platform/report/layouts.h"
 #include "platform/report/project.h"
+#include "platform/report/render.h"
 #include "platform/sys/text.h"
 #include "register/Fhaszntervh.h"
 #include "register/Parclisth.h"
@@ -63,12 +64,18 @@ void RegisterAll() {
 TEST(ShippedLayoutFiles, EveryLayoutParsesAndCarriesItsVersion) {
     RegisterAll();
     ASSERT_GE(report::BuiltInLayouts().size(), 51u);
+    std::map<std::string, std::string> titles; // as the print set-up dialog shows them
     for (const report::BuiltInLayout& shipped : report::BuiltInLayouts()) {
         SCOPED_TRACE(shipped.fileName);
         const report::Layout layout = report::ParseLayout(shipped.text, shipped.fileName);
         EXPECT_FALSE(layout.bands.empty() && layout.title.empty());
         EXPECT_GE(layout.version, 1);
+        titles[shipped.fileName] = report::LayoutTitle(layout);
     }
+    EXPECT_EQ(titles["Tablak.rav"], "Nyilvántartott területek (hrsz)");
+    EXPECT_EQ(titles["GN03Parcellak.rav"], "GN 03 Parcellaösszesítő");
+    EXPECT_EQ(titles["Mezeileltar.rav"], "Mezei leltár gazdasági évre"); // its field left out
+    EXPECT_EQ(titles["Parcellak.rav"], "Parcellak");                     // nothing but fields
 }
 
 // The names a layout reads, by connection: "" stands for the band's own connection.

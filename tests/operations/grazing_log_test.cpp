@@ -65,7 +65,8 @@ TEST_F(GrazingLog, ARowIsInsertedModifiedAndMarkedDeleted) {
     dialogs.Expect("Valóban töröljem a kiválasztott legeltetést ?", ui::mrYes);
     ui::ShowModalForm(Legeltetes, session);
     dialogs.VerifyDone();
-    EXPECT_EQ(Count("legnaplo"), 1u); // never removed
+    EXPECT_EQ(dialogs.Last().type, ui::mtConfirmation); // a question, not an error
+    EXPECT_EQ(Count("legnaplo"), 1u);                   // never removed
     EXPECT_EQ(Column("legnaplo", "Deleted"), std::vector<std::string>{"True"});
     EXPECT_EQ(Column("legnaplo", "Darab"), std::vector<std::string>{"10"});
     EXPECT_EQ(Column("legnaplo", "Legmod"), std::vector<std::string>{"szakaszos"});

@@ -5,6 +5,8 @@
 #include "register/cascade_deletes.h"
 #include "register/field_fixture.h"
 
+#include <QLabel>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -50,6 +52,11 @@ TEST_F(SectorOperationTest, EveryActiveFieldOfTheSectorAndYearGetsARowWithConsec
         ChooseType(f);
         EXPECT_FALSE(f.Edit3->isHidden()); // the depth input of the type
         EXPECT_EQ(f.Label9->Caption(), "Mélység:");
+        const QList<QLabel*> labels = f.findChildren<QLabel*>(); // the note on active fields
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const QLabel* label) {
+            return label->text() == "Művelet kizárólag aktív táblára kerül." &&
+                   label->isVisibleTo(&f);
+        }));
         f.Edit1->SetText("1,5");
         f.Edit3->SetText("25");
         f.CheckBox1->SetChecked(true);

@@ -73,6 +73,7 @@ TEST_F(Reports, TheLandParcelListPrintsActiveParcelsWithOwnersAndTotals) {
 
     ASSERT_EQ(output.documents.size(), 2u);
     EXPECT_EQ(output.asked, (std::vector<std::string>{"Tablak.rav", "Tablak.rav"}));
+    EXPECT_EQ(output.titles.front(), "Nyilvántartott területek (hrsz)"); // in the set-up dialog
     const std::string today = sys::dateToText(sys::today());
     EXPECT_EQ(report::DocumentLines(output.documents[0]),
               (std::vector<std::string>{

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -252,8 +253,12 @@ TEST(PreviewWindow, ShowsPagesWhileTheRestAreLaidOutAndStops) {
 
 TEST(SetupDialog, OffersPreviewPrinterAndPdfFile) {
     testui::Qt();
-    report::SetupDialog dialog("Tablak.rav");
+    report::SetupDialog dialog("Mezei leltár 2024/2025 gazdasági évre");
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Nyomtatás");
+    const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+        return label->text() == "Jelentés: Mezei leltár 2024/2025 gazdasági évre";
+    }));
     EXPECT_EQ(dialog.PreviewButton->text().toStdString(), "Nyomtatási kép");
     EXPECT_EQ(dialog.PrinterButton->text().toStdString(), "Nyomtató");
     EXPECT_EQ(dialog.PdfButton->text().toStdString(), "PDF fájl");
@@ -262,7 +267,8 @@ TEST(SetupDialog, OffersPreviewPrinterAndPdfFile) {
     dialog.PrinterButton->setChecked(true);
     EXPECT_EQ(dialog.Choice().destination, report::Destination::Printer);
     dialog.PdfButton->setChecked(true);
-    EXPECT_EQ(dialog.PdfFile->text().toStdString(), (fs::current_path() / "Tablak.pdf").string());
+    EXPECT_EQ(dialog.PdfFile->text().toStdString(), // a name a file may have
+              (fs::current_path() / "Mezei leltár 2024-2025 gazdasági évre.pdf").string());
     dialog.PdfFile->setText("  ");
     EXPECT_FALSE(dialog.OkButton->isEnabled());
     dialog.PdfFile->setText("kimenet");
