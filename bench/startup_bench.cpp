@@ -1,8 +1,8 @@
 // The program's start-up, from nothing to the main window on screen: the session on the
 // working directory, the database check (a fresh database made when there is none), the
 // main window with its first show (the land-use fix, the version test, the every-start
-// column checks of Parckiegadat and legnaplo) and the long-lived forms, then one round of
-// the event loop so that the window is painted.
+// column checks of Parckiegadat and legnaplo, the one-time spread of entries' workers) and the
+// long-lived forms, then one round of the event loop so that the window is painted.
 //
 // - StartUp/fresh: an empty working directory each time (the fresh database is made
 //   inside the timed part, as on a first installation).
@@ -36,6 +36,7 @@
 #include "core/Isnuminth.h"
 #include "core/Settings.h"
 #include "core/fresh_database.h"
+#include "core/operation_workers.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/sys/datetime.h"
@@ -264,12 +265,13 @@ void GenerateFarm(const fs::path& directory) {
     // Stamped as a database the program has already started on once.
     core::FixLandUseCodes(session);
     core::UpgradeDatabase(session);
+    core::SpreadEntryWorkers(session);
 }
 
 const fs::path& LargeFarm() {
     static const fs::path farm = [] {
         // Named by the generator's version: a farm of an older generator is made again.
-        fs::path folder = cacheDir() / "startup-farm-2";
+        fs::path folder = cacheDir() / "startup-farm-3";
         if (fs::exists(folder / "complete"))
             return folder;
         std::cerr << "farm_bench: generating the large farm in " << folder.string()

@@ -123,6 +123,7 @@ TEST_F(FolapTest, FirstShowCentresAtTheTopAndUpgradesAFreshDatabase) {
     db::Session reread(std::filesystem::current_path());
     EXPECT_EQ(core::ReadSetting(reread, "fhasznjog"), "2009");
     EXPECT_EQ(core::ReadSetting(reread, "DBVersion"), "3.05");
+    EXPECT_EQ(core::ReadSetting(reread, "munkavegz"), "mezonkent");
 }
 
 TEST_F(FolapTest, OnlyTheFirstShowRunsTheStartUpSteps) {
