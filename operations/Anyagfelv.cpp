@@ -494,6 +494,8 @@ std::optional<ops::MaterialUse> TAnyagfel::ReadUse(Tab& tab, double area) {
         }
         refused = true;
     }
+    if (!refused && stockKeeping_ && !Planned() && !material.IsEmpty() && LaterDaysShort(use, area))
+        return std::nullopt;
     if (refused)
         return std::nullopt;
     use.total = TotalOf(tab);
@@ -527,6 +529,17 @@ std::optional<ops::MaterialUse> TAnyagfel::ReadUse(Tab& tab, double area) {
     return use;
 }
 
+// Whether the use, with the withdrawals the entry has pending, would leave the stock of a
+// day after the operation's below zero (its own day the check above has tested); told.
+bool TAnyagfel::LaterDaysShort(const ops::MaterialUse& use, double area) {
+    const sys::DateTime day = Muvadat ? Muvadat->DateTimePicker1->Date() : sys::today();
+    std::vector<res::LedgerChange> changes = ops::PendingWithdrawals(session_, day);
+    changes.push_back({use.materialCode, day,
+                       -ops::NeededBase(use, area) /
+                           ops::MaterialFactor(use.kind, use.materialUnit).value_or(1)});
+    return res::RefuseShortfall(session_, res::FirstShortfall(session_, changes));
+}
+
 void TAnyagfel::Button1Click(TObject*) {
     Close();
 }
@@ -555,8 +568,12 @@ void TAnyagfel::Button2Click(TObject*) {
         Close();
 }
 
+// The stock movements form counts the withdrawals this entry has pending as booked on the
+// operation's day (a planned entry's are no stock).
 void TAnyagfel::Button3Click(TObject*) {
-    ui::ShowModalForm(keszletkezeles, session_);
+    const std::optional<sys::DateTime> pendingOn =
+        Planned() || !Muvadat ? std::nullopt : std::optional(Muvadat->DateTimePicker1->Date());
+    ui::ShowModalForm(keszletkezeles, session_, pendingOn);
     for (db::TDataSet* rows :
          std::initializer_list<db::TDataSet*>{&Query1, &Query2, &Query3, &Magfajtak}) {
         rows->Close();

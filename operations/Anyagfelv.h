@@ -121,6 +121,7 @@ private:
     void RebuildStockQueries();
     // The use of the active tab, or none when a check refused it (messages shown).
     std::optional<ops::MaterialUse> ReadUse(Tab& tab, double area);
+    bool LaterDaysShort(const ops::MaterialUse& use, double area);
     std::optional<ops::MaterialUse::Total> TotalOf(Tab& tab);
     std::vector<ops::UseField> Fields() const;
     double OperationArea() const;

@@ -507,10 +507,12 @@ void TFelhAnyMod::Button4Click(TObject*) {
                        {ui::mbOK});
         return;
     }
-    ops::ChangeRecordedDose(
-        session_, key, dose,
-        StockKeeping ? std::optional(ops::RecordedWithdrawal(dose, useUnit, ter, *materialUnit))
-                     : std::nullopt);
+    if (res::RefuseShortfall(
+            session_, ops::ChangeRecordedDose(session_, key, dose,
+                                              StockKeeping ? std::optional(ops::RecordedWithdrawal(
+                                                                 dose, useUnit, ter, *materialUnit))
+                                                           : std::nullopt)))
+        return;
     Reopen(uses);
     ReopenStock();
     list.grid->SetFocus();
@@ -719,11 +721,17 @@ bool TFelhAnyMod::AddUse(const AddedUse& added) {
         ops::DescribeByMaster(session_, use);
     const std::string field =
         OperationFound() ? Table3.FieldByName("Tablakod").AsString() : std::string();
-    ops::AddRecordedUse(session_, use, field, operationDate_(),
-                        StockKeeping
-                            ? std::optional(ops::RecordedWithdrawal(
-                                  use.dose, use.doseUnit, OperationArea(), use.materialUnit))
-                            : std::nullopt);
+    const std::optional<double> withdrawal =
+        StockKeeping ? std::optional(ops::RecordedWithdrawal(use.dose, use.doseUnit,
+                                                             OperationArea(), use.materialUnit))
+                     : std::nullopt;
+    // Booked on the operation's day, it leaves every later day's stock at zero or above too.
+    if (withdrawal &&
+        res::RefuseShortfall(
+            session_,
+            res::FirstShortfall(session_, {{use.materialCode, operationDate_(), *withdrawal}})))
+        return false;
+    ops::AddRecordedUse(session_, use, field, operationDate_(), withdrawal);
     added.box->Hide();
     Reopen(*added.list->uses);
     ReopenStock();

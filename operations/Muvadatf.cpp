@@ -708,6 +708,12 @@ void TMuvadat::Button2Click(TObject*) {
     const auto entry = ReadEntry();
     if (!entry)
         return;
+    // The pending withdrawals are tested again on the operation's day and every later one:
+    // the stock may have changed since they were posted (a sale booked meanwhile).
+    if (!Planned() &&
+        res::RefuseShortfall(session_, res::FirstShortfall(session_, ops::PendingWithdrawals(
+                                                                         session_, entry->date))))
+        return;
     ops::SaveOperation(session_, *entry, Planned());
     saved_ = true;
     if (Folap1)

@@ -141,15 +141,20 @@ void Tmuvmasolo::CheckBox1Click(TObject*) {
 }
 
 std::string Tmuvmasolo::CopyOperation(bool planned, const std::string& muvkod,
-                                      const std::string& targetParckod) {
+                                      const std::string& targetParckod, bool* refused) {
     std::vector<ops::LoweredCopy> lowered;
+    std::optional<res::StockShortfall> shortfall;
     std::string copy;
     if (planned)
-        copy = ops::CopyOperation(session_, true, muvkod, targetParckod, stockKeeping_, &lowered);
+        copy = ops::CopyOperation(session_, true, muvkod, targetParckod, stockKeeping_, &lowered,
+                                  &shortfall);
     else if (Table2.Active() && !Table2.IsEmpty() && Table3.Active() && !Table3.IsEmpty())
-        copy =
-            ops::CopyOperation(session_, false, Table2.FieldByName("Muvkod").AsString(),
-                               Table3.FieldByName("Parckod").AsString(), stockKeeping_, &lowered);
+        copy = ops::CopyOperation(session_, false, Table2.FieldByName("Muvkod").AsString(),
+                                  Table3.FieldByName("Parckod").AsString(), stockKeeping_, &lowered,
+                                  &shortfall);
+    const bool stockShort = res::RefuseShortfall(session_, shortfall);
+    if (refused)
+        *refused = stockShort;
     TellLowered(lowered);
     return copy;
 }
@@ -188,8 +193,10 @@ void Tmuvmasolo::Button1Click(TObject*) {
         return;
     if (!HasTargetField())
         return;
-    CopyOperation(false, "100000", "100000");
-    AskForMore();
+    bool refused = false;
+    CopyOperation(false, "100000", "100000", &refused);
+    if (!refused)
+        AskForMore();
 }
 
 void Tmuvmasolo::Button2Click(TObject*) {
@@ -202,8 +209,12 @@ void Tmuvmasolo::Button2Click(TObject*) {
     if (!HasTargetField())
         return;
     std::vector<ops::LoweredCopy> lowered;
+    std::optional<res::StockShortfall> shortfall;
     ops::CopyAllOperations(session_, Table1.FieldByName("Parckod").AsString(),
-                           Table3.FieldByName("Parckod").AsString(), stockKeeping_, &lowered);
+                           Table3.FieldByName("Parckod").AsString(), stockKeeping_, &lowered,
+                           &shortfall);
+    if (res::RefuseShortfall(session_, shortfall))
+        return;
     TellLowered(lowered);
     AskForMore();
 }

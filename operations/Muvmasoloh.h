@@ -49,9 +49,10 @@ public:
     // Copies one operation onto a field. Not planned: the current operation of the list
     // onto the current target field (the two codes are not used). Planned: the planned
     // operation `muvkod` onto the field `targetParckod`. A copy that took the field's
-    // smaller area is told. Returns the new Muvkod, empty when nothing was copied.
+    // smaller area is told, and so is a copy refused for the stock it would take. Returns
+    // the new Muvkod, empty when nothing was copied; `refused` tells the stock's refusal.
     std::string CopyOperation(bool planned, const std::string& muvkod,
-                              const std::string& targetParckod);
+                              const std::string& targetParckod, bool* refused = nullptr);
 
     // Tells the copies that took their target field's smaller area.
     void TellLowered(const std::vector<ops::LoweredCopy>& lowered);

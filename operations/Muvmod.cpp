@@ -26,7 +26,6 @@ const char* const kNoMachine = "100000";
 const char* const kCheckTable = "Kérem ellenőrizze a tábla helyességét !";
 const char* const kGone = "A módosítandó művelet már nem létezik, a módosítás nem rögzíthető !";
 const char* const kNoArea = "Kérem a 'Terület' értékét megadni !";
-const char* const kShortOfStock = "Nincs elegendő mennyiség raktáron ! (dátum szerint)";
 
 // The load statement: the operation with its field, machines and type. A column name an
 // earlier table already carries gets "_1" (Ter_1, Agazat_1, Evj_1, Gepkod_1, Nha_1,
@@ -779,10 +778,10 @@ void TMuvModo::Button2Click(TObject*) {
     const bool stockKept = NumericInt->IsStockKeepingEnabled();
     if (stockKept)
         change->withdrawals = ops::WithdrawalsForArea(session_, change->muvkod, change->area);
-    if (stockKept && ops::MaterialShortOfChange(session_, change->withdrawals, change->date)) {
-        ui::MessageDlg(kShortOfStock, ui::mtError, {ui::mbOK});
+    if (stockKept &&
+        res::RefuseShortfall(
+            session_, ops::MaterialShortOfChange(session_, change->withdrawals, change->date)))
         return;
-    }
     saved_ = ops::SaveOperationChange(session_, *change);
     if (!saved_)
         ui::MessageDlg(kGone, ui::mtWarning, {ui::mbOK});

@@ -85,8 +85,10 @@ void TTervkezeles::Button2Click(TObject*) {
     if (!Query1.Active() || Query1.IsEmpty() || !copier_)
         return;
     std::vector<ops::LoweredCopy> lowered;
+    std::optional<res::StockShortfall> shortfall;
     ops::RealisePlannedOperation(session_, Query1.FieldByName("Muvkod").AsString(),
-                                 copier_->StockKeeping(), &lowered);
+                                 copier_->StockKeeping(), &lowered, &shortfall);
+    res::RefuseShortfall(session_, shortfall);
     Reopen();
     copier_->TellLowered(lowered);
 }

@@ -83,7 +83,7 @@ std::optional<double> LoweredWithdrawal(db::Session& session, db::TTable& use, l
 // quantity `withdrawal` when the copy's area is not the source's.
 void CopyStockMovement(db::Session& session, const SourceTables& tables,
                        const std::string& sourceFelhkod, const std::string& newFelhkod,
-                       std::optional<double> withdrawal) {
+                       std::optional<double> withdrawal, std::vector<res::LedgerChange>& booked) {
     db::TTable source(session, "Source");
     OpenFiltered(source, tables.stock, db::filterEquals("Felhanykod", sourceFelhkod));
     if (source.IsEmpty())
@@ -97,6 +97,10 @@ void CopyStockMovement(db::Session& session, const SourceTables& tables,
     target.FieldByName("Felhanykod").SetAsString(newFelhkod);
     if (withdrawal)
         target.FieldByName("Menny").SetAsFloat(*withdrawal);
+    if (!target.FieldByName("Datum").IsNull())
+        booked.push_back({target.FieldByName("Anyagkod").AsString(),
+                          target.FieldByName("Datum").AsDateTime(),
+                          target.FieldByName("Menny").AsFloat()});
     target.Post();
     target.FlushBuffers();
 }
@@ -107,7 +111,8 @@ void CopyStockMovement(db::Session& session, const SourceTables& tables,
 void CopyMaterialUses(db::Session& session, const SourceTables& tables,
                       const std::string& sourceMuvkod, const std::string& newMuvkod,
                       const std::string& targetParckod, bool stockKeeping,
-                      std::optional<long long> loweredArea) {
+                      std::optional<long long> loweredArea,
+                      std::vector<res::LedgerChange>& booked) {
     db::TTable source(session, "Source");
     source.SetIndexFieldNames("Felhkod");
     OpenFiltered(source, tables.uses, db::filterEquals("Muvkod", sourceMuvkod));
@@ -127,7 +132,8 @@ void CopyMaterialUses(db::Session& session, const SourceTables& tables,
         if (stockKeeping)
             CopyStockMovement(session, tables, source.FieldByName("Felhkod").AsString(), newFelhkod,
                               loweredArea ? LoweredWithdrawal(session, source, *loweredArea)
-                                          : std::nullopt);
+                                          : std::nullopt,
+                              booked);
         target.Append();
         db::CopyRowFields(source, target, {"Felhkod", "Muvkod", "Tablakod"});
         target.FieldByName("Felhkod").SetAsString(newFelhkod);
@@ -138,11 +144,11 @@ void CopyMaterialUses(db::Session& session, const SourceTables& tables,
     target.FlushBuffers();
 }
 
-} // namespace
-
-std::string CopyOperation(db::Session& session, bool planned, const std::string& muvkod,
-                          const std::string& targetParckod, bool stockKeeping,
-                          std::vector<LoweredCopy>* lowered) {
+// The copy of one operation (CopyOperation) inside the caller's transaction, its
+// withdrawals added to `booked`, not yet tested against the stock.
+std::string CopyOne(db::Session& session, bool planned, const std::string& muvkod,
+                    const std::string& targetParckod, bool stockKeeping,
+                    std::vector<LoweredCopy>* lowered, std::vector<res::LedgerChange>& booked) {
     if (muvkod.empty() || targetParckod.empty())
         return {};
     const SourceTables& tables = SourceOf(planned);
@@ -184,16 +190,47 @@ std::string CopyOperation(db::Session& session, bool planned, const std::string&
     CopyRows(
         session, tables.workers, "Munkavegz", byCode, {"Muvkod"},
         [&](db::TTable&, db::TTable& row) { row.FieldByName("Muvkod").SetAsString(newMuvkod); });
-    CopyMaterialUses(session, tables, muvkod, newMuvkod, targetParckod, stockKeeping, loweredArea);
+    CopyMaterialUses(session, tables, muvkod, newMuvkod, targetParckod, stockKeeping, loweredArea,
+                     booked);
     transaction.Commit();
     if (loweredArea && lowered)
         lowered->push_back({newMuvkod, sourceArea, *loweredArea});
     return newMuvkod;
 }
 
+// Whether the withdrawals the copies booked (written in the open transaction) keep every
+// day's stock; the shortfall goes to `shortfall` when asked for.
+bool StockKept(db::Session& session, const std::vector<res::LedgerChange>& booked,
+               std::optional<res::StockShortfall>* shortfall) {
+    auto first = res::FirstShortfall(session, booked, true);
+    if (shortfall)
+        *shortfall = first;
+    return !first;
+}
+
+} // namespace
+
+std::string CopyOperation(db::Session& session, bool planned, const std::string& muvkod,
+                          const std::string& targetParckod, bool stockKeeping,
+                          std::vector<LoweredCopy>* lowered,
+                          std::optional<res::StockShortfall>* shortfall) {
+    std::vector<LoweredCopy> copied;
+    std::vector<res::LedgerChange> booked;
+    db::SessionTransaction transaction(session);
+    std::string newMuvkod =
+        CopyOne(session, planned, muvkod, targetParckod, stockKeeping, &copied, booked);
+    if (!StockKept(session, booked, shortfall))
+        return {};
+    transaction.Commit();
+    if (lowered)
+        lowered->insert(lowered->end(), copied.begin(), copied.end());
+    return newMuvkod;
+}
+
 int CopyAllOperations(db::Session& session, const std::string& sourceParckod,
                       const std::string& targetParckod, bool stockKeeping,
-                      std::vector<LoweredCopy>* lowered) {
+                      std::vector<LoweredCopy>* lowered,
+                      std::optional<res::StockShortfall>* shortfall) {
     if (sourceParckod.empty() || targetParckod.empty())
         return 0;
     // The codes are taken before the first copy, so copies onto the same field stay out.
@@ -214,17 +251,24 @@ int CopyAllOperations(db::Session& session, const std::string& sourceParckod,
     std::stable_sort(codes.begin(), codes.end(), [&](const std::string& a, const std::string& b) {
         return number(a) < number(b);
     });
+    std::vector<LoweredCopy> taken;
+    std::vector<res::LedgerChange> booked;
     db::SessionTransaction transaction(session);
     int copied = 0;
     for (const std::string& code : codes)
-        if (!CopyOperation(session, false, code, targetParckod, stockKeeping, lowered).empty())
+        if (!CopyOne(session, false, code, targetParckod, stockKeeping, &taken, booked).empty())
             ++copied;
+    if (!StockKept(session, booked, shortfall))
+        return 0;
     transaction.Commit();
+    if (lowered)
+        lowered->insert(lowered->end(), taken.begin(), taken.end());
     return copied;
 }
 
 std::string RealisePlannedOperation(db::Session& session, const std::string& muvkod,
-                                    bool stockKeeping, std::vector<LoweredCopy>* lowered) {
+                                    bool stockKeeping, std::vector<LoweredCopy>* lowered,
+                                    std::optional<res::StockShortfall>* shortfall) {
     if (muvkod.empty())
         return {};
     std::string field;
@@ -236,12 +280,16 @@ std::string RealisePlannedOperation(db::Session& session, const std::string& muv
         plan.First();
         field = plan.FieldByName("Tablakod").AsString();
     }
+    std::vector<LoweredCopy> taken;
+    std::vector<res::LedgerChange> booked;
     db::SessionTransaction transaction(session);
-    std::string newMuvkod = CopyOperation(session, true, muvkod, field, stockKeeping, lowered);
-    if (newMuvkod.empty())
+    std::string newMuvkod = CopyOne(session, true, muvkod, field, stockKeeping, &taken, booked);
+    if (newMuvkod.empty() || !StockKept(session, booked, shortfall))
         return {};
     reg::DeleteOperationRows(session, muvkod, true);
     transaction.Commit();
+    if (lowered)
+        lowered->insert(lowered->end(), taken.begin(), taken.end());
     return newMuvkod;
 }
 

@@ -153,6 +153,16 @@ bool HasPendingUses(db::Session& session, bool planned) {
     return !uses.IsEmpty();
 }
 
+std::vector<res::LedgerChange> PendingWithdrawals(db::Session& session, sys::DateTime day) {
+    std::vector<res::LedgerChange> changes;
+    db::TTable stock(session, "Pending");
+    OpenFiltered(stock, TablesFor(false).stock, kPendingStock);
+    for (stock.First(); !stock.Eof(); stock.Next())
+        changes.push_back(
+            {stock.FieldByName("Anyagkod").AsString(), day, stock.FieldByName("Menny").AsFloat()});
+    return changes;
+}
+
 std::string NextOperationCode(db::Session& session, bool planned) {
     return reg::NextSequentialCode(session, {{TablesFor(planned).operations, "Muvkod"}});
 }

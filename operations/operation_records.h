@@ -18,6 +18,7 @@
 #include "platform/db/session.h"
 #include "platform/db/table.h"
 #include "platform/sys/datetime.h"
+#include "resources/stock.h"
 
 #include <optional>
 #include <string>
@@ -47,6 +48,9 @@ double MachineHoursShare(double hours, double totalArea, double fieldArea);
 void DropPendingRows(db::Session& session, bool planned, bool workers);
 // Whether any material use is pending.
 bool HasPendingUses(db::Session& session, bool planned);
+
+// The withdrawals pending in the performed ledger, as changes of the stock on `day`.
+std::vector<res::LedgerChange> PendingWithdrawals(db::Session& session, sys::DateTime day);
 
 // A field chosen for the operation: its code and its area in whole square metres.
 struct FieldPick {

@@ -7,7 +7,6 @@
 #include "resources/stock.h"
 
 #include <cmath>
-#include <map>
 
 namespace ops {
 
@@ -18,6 +17,7 @@ double FactorOf(const std::string& unit) {
 }
 
 struct Booked {
+    std::string code; // the material's
     double menny = 0;
     std::optional<sys::DateTime> day;
 };
@@ -32,7 +32,7 @@ std::optional<Booked> BookedWithdrawal(db::Session& session, const std::string& 
     if (stock.IsEmpty())
         return std::nullopt;
     const db::TField& day = stock.FieldByName("Datum");
-    return Booked{stock.FieldByName("Menny").AsFloat(),
+    return Booked{stock.FieldByName("Anyagkod").AsString(), stock.FieldByName("Menny").AsFloat(),
                   day.IsNull() ? std::nullopt : std::optional(day.AsDateTime())};
 }
 
@@ -96,10 +96,17 @@ void UpdateRecordedUse(db::Session& session, const std::string& felhkod,
     uses.FlushBuffers();
 }
 
-void ChangeRecordedDose(db::Session& session, const std::string& felhkod, double dose,
-                        std::optional<double> withdrawal) {
+std::optional<res::StockShortfall> ChangeRecordedDose(db::Session& session,
+                                                      const std::string& felhkod, double dose,
+                                                      std::optional<double> withdrawal) {
     if (felhkod.empty())
-        return;
+        return std::nullopt;
+    if (const auto booked = withdrawal ? BookedWithdrawal(session, felhkod) : std::nullopt;
+        booked && booked->day) {
+        const res::LedgerChange change{booked->code, *booked->day, *withdrawal - booked->menny};
+        if (auto shortfall = res::FirstShortfall(session, {change}))
+            return shortfall;
+    }
     db::SessionTransaction transaction(session);
     UpdateRecordedUse(session, felhkod,
                       [dose](db::TTable& use) { use.FieldByName("Menny").SetAsFloat(dose); });
@@ -117,6 +124,7 @@ void ChangeRecordedDose(db::Session& session, const std::string& felhkod, double
         }
     }
     transaction.Commit();
+    return std::nullopt;
 }
 
 std::vector<AreaWithdrawal> WithdrawalsForArea(db::Session& session, const std::string& muvkod,
@@ -157,35 +165,16 @@ std::vector<AreaWithdrawal> WithdrawalsForArea(db::Session& session, const std::
     return withdrawals;
 }
 
-std::optional<std::string> MaterialShortOfChange(db::Session& session,
-                                                 const std::vector<AreaWithdrawal>& withdrawals,
-                                                 sys::DateTime day) {
-    struct Material {
-        double factor = 1;
-        double before = 0, after = 0;
-        double bookedByDay = 0; // of `before`, what the stock of `day` already counts
-        bool earlier = false;   // some of it moves to an earlier day
-    };
-    std::map<std::string, Material> materials;
+std::optional<res::StockShortfall>
+MaterialShortOfChange(db::Session& session, const std::vector<AreaWithdrawal>& withdrawals,
+                      sys::DateTime day) {
+    std::vector<res::LedgerChange> changes;
     for (const AreaWithdrawal& w : withdrawals) {
-        Material& m = materials[w.materialCode];
-        m.factor = w.materialFactor;
-        m.before += w.before;
-        m.after += w.after;
-        const bool counted = w.day && sys::datePart(*w.day) <= sys::datePart(day);
-        if (counted)
-            m.bookedByDay += w.before;
-        else
-            m.earlier = true;
+        if (w.day)
+            changes.push_back({w.materialCode, *w.day, -w.before});
+        changes.push_back({w.materialCode, day, w.after});
     }
-    for (const auto& [code, m] : materials) {
-        if (m.after >= m.before && !m.earlier)
-            continue;
-        const double free = res::StockOnDate(session, code, day) - m.bookedByDay;
-        if (!res::MovementAllowed(m.after * m.factor, free * m.factor))
-            return code;
-    }
-    return std::nullopt;
+    return res::FirstShortfall(session, changes);
 }
 
 void RewriteAreaWithdrawals(db::Session& session, const std::vector<AreaWithdrawal>& withdrawals) {

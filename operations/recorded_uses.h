@@ -43,9 +43,12 @@ void UpdateRecordedUse(db::Session& session, const std::string& felhkod,
                        const std::function<void(db::TTable&)>& fill);
 
 // Writes the use's new dose and, when `withdrawal` is given, the quantity of its
-// withdrawal (whose date stays); a use without a withdrawal gets none.
-void ChangeRecordedDose(db::Session& session, const std::string& felhkod, double dose,
-                        std::optional<double> withdrawal);
+// withdrawal (whose date stays); a use without a withdrawal gets none. A withdrawal that
+// would leave the stock of its day or a later one below zero is refused: nothing is
+// written and the shortfall is returned.
+std::optional<res::StockShortfall> ChangeRecordedDose(db::Session& session,
+                                                      const std::string& felhkod, double dose,
+                                                      std::optional<double> withdrawal);
 
 // Deletes the use with its withdrawal; the material returns to stock.
 void DeleteRecordedUse(db::Session& session, const std::string& felhkod);
@@ -68,14 +71,13 @@ struct AreaWithdrawal {
 std::vector<AreaWithdrawal> WithdrawalsForArea(db::Session& session, const std::string& muvkod,
                                                long long ter);
 
-// The code of the first material of which the operation, booked on `day` with the new
-// withdrawals, would take more than the stock of that day, not counting what it takes
-// now; none when every one is there. As at the entry, the stock is tested on the
-// operation's day. Only a change that takes more, or takes it earlier, is tested: one
-// that leaves the stock of every day as high or higher is never refused.
-std::optional<std::string> MaterialShortOfChange(db::Session& session,
-                                                 const std::vector<AreaWithdrawal>& withdrawals,
-                                                 sys::DateTime day);
+// The first material and day whose stock the operation, booked on `day` with the new
+// withdrawals in place of those it has, would leave below zero, on that day or any later
+// one; none when every day keeps its stock. A change that leaves the stock of every day
+// as high or higher is never refused.
+std::optional<res::StockShortfall>
+MaterialShortOfChange(db::Session& session, const std::vector<AreaWithdrawal>& withdrawals,
+                      sys::DateTime day);
 
 // Books every withdrawal's new quantity (inside the caller's transaction).
 void RewriteAreaWithdrawals(db::Session& session, const std::vector<AreaWithdrawal>& withdrawals);

@@ -250,6 +250,10 @@ void TForgalom::Button7Click(TObject*) {
         return;
     db::TQuery& query = PageQuery();
     if (FindMovement(query.IsEmpty() ? 0 : query.FieldByName("Mozgkod").AsInteger())) {
+        if (!StockAllowsChange(Table1.FieldByName("Menny").AsFloat(), 0)) {
+            Table1.Close();
+            return;
+        }
         Table1.Delete();
         Table1.FlushBuffers();
     } else {
@@ -261,7 +265,8 @@ void TForgalom::Button7Click(TObject*) {
 // The quantity in the material's unit. A movement keeps its direction: a number typed
 // for a withdrawal is what goes out, also without its minus sign, and a purchase turned
 // into a withdrawal is refused with how to book one. A movement of nothing is refused, and
-// so is a change that leaves less in store on the movement's day than nothing.
+// so is a change that leaves less in store than nothing on the movement's day or a later
+// one; so is a deletion.
 void TForgalom::Button8Click(TObject*) {
     const std::string text = Edit1->Text();
     if (!NumericInt->IsValidReal(text, "Mennység", TNumericInt::Bound::NotZero) || text.empty() ||
@@ -282,10 +287,8 @@ void TForgalom::Button8Click(TObject*) {
         }
         if (stored < 0)
             quantity = -std::fabs(quantity);
-        if (!StockAllowsChange(stored, quantity, query.FieldByName("Mert").AsString())) {
+        if (!StockAllowsChange(stored, quantity)) {
             Table1.Close();
-            ui::Application->MessageBox("Nincs ekkora mennyiség készleten! Túl sok kiadás!",
-                                        "Sok kiadás", ui::MB_OK);
             return;
         }
         Table1.Edit();
@@ -299,13 +302,13 @@ void TForgalom::Button8Click(TObject*) {
     Panel1->Hide();
 }
 
-bool TForgalom::StockAllowsChange(double stored, double changed, const std::string& unit) {
-    const std::string code = Table1.FieldByName("Anyagkod").AsString();
-    const std::optional<res::MaterialKind> kind = res::KindOfCode(code);
-    const std::optional<double> factor =
-        kind ? res::MaterialUnitFactor(*kind, unit) : std::optional<double>();
-    return res::ChangeAllowed(session_, code, Table1.FieldByName("Datum").AsDateTime(), stored,
-                              changed, factor.value_or(1));
+// The movement of the row found changed from `stored` to `changed` (0: deleted), tested
+// on its day and every later one; a refusal is told.
+bool TForgalom::StockAllowsChange(double stored, double changed) {
+    const res::LedgerChange change{Table1.FieldByName("Anyagkod").AsString(),
+                                   Table1.FieldByName("Datum").AsDateTime(), changed - stored};
+    return Table1.FieldByName("Datum").IsNull() ||
+           !res::RefuseShortfall(session_, res::FirstShortfall(session_, {change}));
 }
 
 void TForgalom::Button9Click(TObject*) {

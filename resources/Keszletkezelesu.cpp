@@ -59,7 +59,8 @@ void OfferFurtherStockChange() {
         keszletkezeles->Close();
 }
 
-Tkeszletkezeles::Tkeszletkezeles(db::Session& session) : session_(session) {
+Tkeszletkezeles::Tkeszletkezeles(db::Session& session, std::optional<sys::DateTime> pendingOn)
+    : session_(session), pendingOn_(pendingOn) {
     SetCaption("Raktármozgások kezelése");
     SetHelpContext(25);
     SetClientSize(560, 420);
@@ -232,8 +233,8 @@ void Tkeszletkezeles::ShowStock() {
     if (!tab.table->Active() || tab.table->IsEmpty())
         return;
     const res::MaterialKindInfo& info = res::KindInfo(tab.kind);
-    stock_ =
-        res::StockOnDate(session_, tab.table->FieldByName(info.codeField).AsString(), stockDay_);
+    stock_ = res::StockOnDate(session_, tab.table->FieldByName(info.codeField).AsString(),
+                              stockDay_, "Raktarmozgas", pendingOn_);
     tab.stock->SetCaption(sys::floatToText(res::ShownStock(stock_)) + " " +
                           tab.table->FieldByName("Mert").AsString());
 }
@@ -263,7 +264,8 @@ void Tkeszletkezeles::Table3FilterRecord(db::TDataSet& DataSet, bool& Accept) {
 }
 
 // Books the movement of the active tab: the quantity checked and converted to base
-// units, a sale checked against the stock of StockDay, the row in the material's unit.
+// units, a sale checked against the stock of its day and of every later day, the row in
+// the material's unit.
 void Tkeszletkezeles::Button1Click(TObject*) {
     Tab tab = ActiveTab();
     const res::MaterialKindInfo& info = res::KindInfo(tab.kind);
@@ -293,10 +295,10 @@ void Tkeszletkezeles::Button1Click(TObject*) {
     }
     const std::string code = tab.table->FieldByName(info.codeField).AsString();
     const double base = sys::parseFloat(text) * *entered;
-    stock_ = res::StockOnDate(session_, code, stockDay_);
+    const sys::DateTime day = DateTimePicker4->Date();
+    stock_ = res::StockOnDate(session_, code, day, "Raktarmozgas", pendingOn_);
     if (!res::MovementAllowed(base, stock_ * *kept)) {
-        ui::Application->MessageBox("Nincs ekkora mennyiség készleten! Túl sok kiadás!",
-                                    "Sok kiadás", ui::MB_OK);
+        res::RefuseShortfall(session_, res::StockShortfall{code, day, -(base / *kept + stock_)});
         return;
     }
     // A sale of less than one base unit moves towards zero, to nothing: no row of nothing.
@@ -308,7 +310,11 @@ void Tkeszletkezeles::Button1Click(TObject*) {
                        ui::mtWarning, ui::mbOK);
         return;
     }
-    res::BookMovement(session_, code, DateTimePicker4->Date(), booked);
+    // A sale dated in the past also leaves every later day's stock at zero or above.
+    if (res::RefuseShortfall(
+            session_, res::FirstShortfall(session_, {{code, day, booked}}, false, pendingOn_)))
+        return;
+    res::BookMovement(session_, code, day, booked);
     tab.quantity->Clear();
     if (AskForFurtherStockChange())
         ShowStock();

@@ -2,21 +2,25 @@
 // "Raktármozgások kezelése": books a purchase or a sale of one material as a row of the
 // stock ledger, a sale checked against the stock on the chosen day; shows the stock of
 // the chosen material and opens the dialogs that add fertilisers, pesticides, seed
-// varieties and species.
+// varieties and species. Opened from an operation being entered, the withdrawals pending
+// in that entry count as booked on the operation's day, in the stock shown and tested.
 
 #include "platform/db/session.h"
 #include "platform/db/table.h"
 #include "platform/ui/vcl.h"
 #include "resources/stock.h"
 
+#include <optional>
 #include <string>
 
 class Tkeszletkezeles : public ui::TForm {
 public:
-    explicit Tkeszletkezeles(db::Session& session);
+    explicit Tkeszletkezeles(db::Session& session,
+                             std::optional<sys::DateTime> pendingOn = std::nullopt);
 
 private:
     db::Session& session_;
+    std::optional<sys::DateTime> pendingOn_; // the day of the entry's pending withdrawals
 
 public:
     db::TTable Table1{session_, "Table1"}; // Tapanyagok.DB by TapanyID

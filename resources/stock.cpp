@@ -4,11 +4,13 @@
 #include "platform/db/table.h"
 #include "platform/sys/numbers.h"
 #include "platform/sys/text.h"
+#include "platform/ui/application.h"
 #include "register/codes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <span>
 #include <unordered_map>
 
@@ -110,13 +112,6 @@ bool MovementAllowed(double baseQuantity, double baseStock) {
     return after >= -Slack(std::max(std::fabs(baseQuantity), std::fabs(baseStock)));
 }
 
-bool ChangeAllowed(db::Session& session, std::string_view materialCode, sys::DateTime day,
-                   double booked, double changed, double materialFactor) {
-    const double difference = (changed - booked) * materialFactor;
-    return difference >= 0 ||
-           MovementAllowed(difference, StockOnDate(session, materialCode, day) * materialFactor);
-}
-
 namespace {
 
 // Visits the ledger rows dated `day` or earlier (a NULL date is none) of one material, or
@@ -129,7 +124,8 @@ namespace {
 // a few milliseconds. Either way the rows come in key order, so sums come out the same.
 void ScanLedger(db::Session& session, std::string_view ledger, const std::string* materialCode,
                 sys::DateTime day,
-                const std::function<void(std::span<const std::uint8_t> code, double)>& visit) {
+                const std::function<void(std::span<const std::uint8_t> code, double)>& visit,
+                bool countPending = false) {
     std::shared_ptr<db::SharedTable> table = session.open(ledger);
     const db::TableFile& file = table->file();
     const db::RecordCodec& codec = file.codec();
@@ -151,8 +147,8 @@ void ScanLedger(db::Session& session, std::string_view ledger, const std::string
         if (materialCode && !std::ranges::equal(rowCode, code))
             return true;
         const auto date = bytes(raw, dateField);
-        if (std::ranges::all_of(date, [](std::uint8_t b) { return b == 0; }) ||
-            std::ranges::lexicographical_compare(last, date))
+        const bool pending = std::ranges::all_of(date, [](std::uint8_t b) { return b == 0; });
+        if (pending ? !countPending : std::ranges::lexicographical_compare(last, date))
             return true;
         const db::Value quantity = codec.decode(raw, quantityField);
         const auto* number = std::get_if<double>(&quantity);
@@ -171,12 +167,153 @@ void ScanLedger(db::Session& session, std::string_view ledger, const std::string
 } // namespace
 
 double StockOnDate(db::Session& session, std::string_view materialCode, sys::DateTime day,
-                   std::string_view ledger) {
+                   std::string_view ledger, std::optional<sys::DateTime> pendingOn) {
     const std::string code(materialCode);
     double stock = 0;
-    ScanLedger(session, ledger, &code, day,
-               [&](std::span<const std::uint8_t>, double quantity) { stock += quantity; });
+    ScanLedger(
+        session, ledger, &code, day,
+        [&](std::span<const std::uint8_t>, double quantity) { stock += quantity; },
+        pendingOn && sys::datePart(*pendingOn) <= sys::datePart(day));
     return stock;
+}
+
+namespace {
+
+// One day's movement of a material from its first change on: what the ledger holds and
+// what the changes add.
+struct DayMovement {
+    std::int32_t day = 0;
+    double ledger = 0;
+    double change = 0;
+};
+
+struct MaterialLedger {
+    std::int32_t from = std::numeric_limits<std::int32_t>::max(); // the first change's day
+    double before = 0; // the stock of the day before `from`
+    std::vector<DayMovement> movements;
+};
+
+std::int32_t DayNumber(sys::DateTime day) {
+    return sys::dateTimeToParadoxDays(sys::datePart(day));
+}
+
+// Reads every dated row of the materials (and the pending ones, as dated `pendingDay`,
+// when given) in one scan of the ledger: those before a material's first change into its
+// opening stock, the later ones into its movements.
+void ReadMaterialLedgers(db::Session& session, std::map<std::string, MaterialLedger>& materials,
+                         std::optional<std::int32_t> pendingDay) {
+    std::shared_ptr<db::SharedTable> table = session.open("Raktarmozgas");
+    const db::TableFile& file = table->file();
+    const db::RecordCodec& codec = file.codec();
+    const int codeField = file.fieldIndex("Anyagkod");
+    const int dateField = file.fieldIndex("Datum");
+    const int quantityField = file.fieldIndex("Menny");
+    const auto bytes = [&](std::span<const std::uint8_t> raw, int field) {
+        const std::size_t at = static_cast<std::size_t>(codec.offset(field));
+        return raw.subspan(at, static_cast<std::size_t>(codec.fields()[field].size));
+    };
+    std::vector<std::pair<std::vector<std::uint8_t>, MaterialLedger*>> codes;
+    for (auto& [code, material] : materials) {
+        std::vector<std::uint8_t> probe(static_cast<std::size_t>(codec.recordSize()), 0);
+        codec.encode(db::Value(code), codeField, probe);
+        const auto encoded = bytes(probe, codeField);
+        codes.emplace_back(std::vector<std::uint8_t>(encoded.begin(), encoded.end()), &material);
+    }
+    file.scan([&](db::RecordPos, std::span<const std::uint8_t> raw) {
+        const auto rowCode = bytes(raw, codeField);
+        const auto it = std::ranges::find_if(
+            codes, [&](const auto& code) { return std::ranges::equal(code.first, rowCode); });
+        if (it == codes.end())
+            return true;
+        const db::Value date = codec.decode(raw, dateField);
+        const auto* dated = std::get_if<db::Date>(&date);
+        if (!dated && !pendingDay)
+            return true;
+        const std::int32_t day = dated ? dated->days : *pendingDay;
+        const db::Value quantity = codec.decode(raw, quantityField);
+        const auto* number = std::get_if<double>(&quantity);
+        const double menny = number ? *number : 0.0;
+        MaterialLedger& material = *it->second;
+        if (day < material.from)
+            material.before += menny;
+        else
+            material.movements.push_back({day, menny, 0});
+        return true;
+    });
+}
+
+// The first day of one material's ledger that the changes leave below zero while
+// lowering it; the stock of that day.
+std::optional<std::pair<std::int32_t, double>> FirstDayBelowZero(MaterialLedger& material,
+                                                                 bool written) {
+    std::ranges::stable_sort(material.movements, {}, &DayMovement::day);
+    double stock = material.before;
+    double lowered = 0;
+    const auto& movements = material.movements;
+    for (std::size_t i = 0; i < movements.size();) {
+        const std::int32_t day = movements[i].day;
+        for (; i < movements.size() && movements[i].day == day; ++i) {
+            stock += movements[i].ledger + (written ? 0 : movements[i].change);
+            lowered += movements[i].change;
+        }
+        if (lowered < 0 && !MovementAllowed(lowered, stock - lowered))
+            return std::pair(day, stock);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<StockShortfall> FirstShortfall(db::Session& session,
+                                             const std::vector<LedgerChange>& changes, bool written,
+                                             std::optional<sys::DateTime> pendingOn) {
+    std::map<std::string, MaterialLedger> materials;
+    for (const LedgerChange& change : changes) {
+        if (change.quantity == 0 || change.materialCode.empty())
+            continue;
+        MaterialLedger& material = materials[change.materialCode];
+        const std::int32_t day = DayNumber(change.day);
+        material.from = std::min(material.from, day);
+        material.movements.push_back({day, 0, change.quantity});
+    }
+    if (materials.empty())
+        return std::nullopt;
+    ReadMaterialLedgers(session, materials,
+                        pendingOn ? std::optional(DayNumber(*pendingOn)) : std::nullopt);
+    std::optional<StockShortfall> first;
+    for (auto& [code, material] : materials) {
+        const auto below = FirstDayBelowZero(material, written);
+        const sys::DateTime day = below ? sys::paradoxDaysToDateTime(below->first) : 0;
+        if (below && (!first || day < first->day))
+            first = StockShortfall{code, day, -below->second};
+    }
+    return first;
+}
+
+std::string ShortfallText(db::Session& session, const StockShortfall& shortfall) {
+    std::string name = shortfall.materialCode;
+    std::string unit;
+    if (const auto kind = KindOfCode(shortfall.materialCode)) {
+        const MaterialKindInfo& info = KindInfo(*kind);
+        db::TTable master(session, "Master");
+        master.SetTableName(info.masterTable);
+        master.Open();
+        if (master.Locate(info.codeField, {db::Value(shortfall.materialCode)})) {
+            name = master.FieldByName("Nev").AsString();
+            unit = master.FieldByName("Mert").AsString();
+        }
+    }
+    const double missing = -ShownStock(-shortfall.missing);
+    return "Nincs ekkora mennyiség készleten! Túl sok kiadás!\n" + name + " készlete " +
+           sys::dateToText(shortfall.day) +
+           " napon nulla alá csökkenne (hiány: " + sys::floatToText(missing) +
+           (unit.empty() ? "" : " " + unit) + ").";
+}
+
+bool RefuseShortfall(db::Session& session, const std::optional<StockShortfall>& shortfall) {
+    if (shortfall)
+        ui::Application->MessageBox(ShortfallText(session, *shortfall), "Sok kiadás", ui::MB_OK);
+    return shortfall.has_value();
 }
 
 std::map<std::string, double> StocksOnDate(db::Session& session, sys::DateTime day,

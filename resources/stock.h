@@ -81,18 +81,50 @@ double BookedQuantity(double baseQuantity, double materialFactor);
 // stock is allowed, whatever the binary fractions of the two sums).
 bool MovementAllowed(double baseQuantity, double baseStock);
 
-// Whether a booked movement of a material on `day` may change from `booked` to `changed`
-// (both in the material's own unit, of factor `materialFactor`): a change that takes more
-// out, or books less in, is a withdrawal of the difference and is refused as a new one
-// would be, when it leaves the stock of that day below zero.
-bool ChangeAllowed(db::Session& session, std::string_view materialCode, sys::DateTime day,
-                   double booked, double changed, double materialFactor);
+// One change of a material's ledger: `quantity` (signed, in the material's own unit)
+// counted from `day` on. A new movement is one change, a deleted one its opposite, and a
+// movement changed from q1 on d1 to q2 on d2 is two: -q1 on d1 and +q2 on d2.
+struct LedgerChange {
+    std::string materialCode;
+    sys::DateTime day = 0;
+    double quantity = 0;
+};
+
+// The first day on which changes leave a material's stock below zero, and by how much
+// (positive, in the material's own unit).
+struct StockShortfall {
+    std::string materialCode;
+    sys::DateTime day = 0;
+    double missing = 0;
+};
+
+// The rule every change of the stock ledger passes: the first day, on or after a change,
+// whose stock the changes leave below zero while lowering it; none when every day keeps
+// its stock at zero or above (or as high as before: a change that leaves the stock of
+// every day as high or higher is never refused, even on a ledger already below zero).
+// The earliest material short of stock on the earliest day comes first. One scan of the
+// ledger for all the changes' materials, the rows from the first change on sorted by
+// day. `written`: the changes already stand in the ledger (a check inside the save's
+// transaction, after its writes). `pendingOn`: the pending withdrawals (rows without a
+// date) count as dated that day, as while an operation that books them is entered.
+std::optional<StockShortfall> FirstShortfall(db::Session& session,
+                                             const std::vector<LedgerChange>& changes,
+                                             bool written = false,
+                                             std::optional<sys::DateTime> pendingOn = {});
+
+// What a refused change says: the material by name, the day and what is missing, as
+// "Nincs ekkora mennyiség készleten! Túl sok kiadás!" begins every stock refusal.
+std::string ShortfallText(db::Session& session, const StockShortfall& shortfall);
+// Shows ShortfallText when there is a shortfall; whether there was one.
+bool RefuseShortfall(db::Session& session, const std::optional<StockShortfall>& shortfall);
 
 // The stock of a material on a day in its own unit: the sum of Menny of its ledger rows
 // dated `day` or earlier (the time of day of `day` is ignored); 0 without such a row.
-// `ledger` is "Raktarmozgas" (the planned twin "Tervrmozgas" holds no stock).
+// `ledger` is "Raktarmozgas" (the planned twin "Tervrmozgas" holds no stock). The pending
+// rows count as dated `pendingOn` when it is given.
 double StockOnDate(db::Session& session, std::string_view materialCode, sys::DateTime day,
-                   std::string_view ledger = "Raktarmozgas");
+                   std::string_view ledger = "Raktarmozgas",
+                   std::optional<sys::DateTime> pendingOn = {});
 
 // The stock of every material with a ledger row dated `day` or earlier, by code, in
 // each material's own unit (one scan of the ledger).

@@ -84,6 +84,7 @@ TEST_F(CopierForms, ACopyOntoASmallerFieldTakesItsAreaAndBooksTheDoseForItAndSay
                          {"Anyagkod", "100000"},
                          {"Menny", "100"},
                          {"Mert", "kg"}});
+    Insert("Raktarmozgas", {{"Anyagkod", "100000"}, {"Menny", "1000"}, {"Datum", "2025. 03. 01."}});
     Insert("Raktarmozgas", {{"Anyagkod", "100000"},
                             {"Menny", "-520"},
                             {"Felhanykod", "100000"},

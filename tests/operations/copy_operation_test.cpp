@@ -171,6 +171,8 @@ TEST_F(CopyOperationTest, AnEmptyTableGivesTheFirstCodesAndAMissingSourceWritesN
 }
 
 TEST_F(CopyOperationTest, CopyAllOntoTheSameFieldCopiesEachOperationOnce) {
+    Purchase("100000", 1000);
+    Purchase("200000", 10);
     AddFullOperation(false, "100000", "100000");
     Insert("ElvMuv", {{"Muvkod", "100001"}, {"Tablakod", "100000"}, {"Muvnev", "Vetés"}});
     Insert("ElvMuv", {{"Muvkod", "100002"}, {"Tablakod", "100001"}});

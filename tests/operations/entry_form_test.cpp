@@ -9,6 +9,7 @@
 #include "operations/Tovabbiaf.h"
 #include "operations_fixture.h"
 #include "platform/sys/numbers.h"
+#include "resources/Keszletkezelesu.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -90,6 +91,45 @@ TEST_F(EntryFormTest, ThreeFieldsWithAFertiliserAreSavedWithTheirWithdrawals) {
     EXPECT_EQ(Column("Raktarmozgas", "Datum", "Felhanykod <> ''"),
               std::vector<std::string>(3, sys::dateToText(kDay)));
     EXPECT_NEAR(res::StockOnDate(session, "100000", kDay), 100, 1e-9);
+}
+
+// The stock form opened from the entry's material dialog counts the entry's pending use
+// (1 440 kg less 200 kg), and the save tests the stock again after a sale booked meanwhile.
+TEST_F(EntryFormTest, TheEntrysStockFormCountsItsPendingUseAndTheSaveTestsAgain) {
+    Buy(session, "100000", 840, kDay - 10);
+    forms.On<TAnyagfel>([this](TAnyagfel& dialog) {
+        dialog.Edit10->SetText("100");
+        dialog.Button2->click();
+        forms.On<Tkeszletkezeles>([](Tkeszletkezeles& f) {
+            f.DBLookupComboBox1->Choose(0);
+            EXPECT_EQ(f.StockText1->Caption(), "1240 kg");
+            f.Edit10->SetText("-1400");
+            f.ComboBox3->SetItemIndex(f.ComboBox3->Items().IndexOf("kg"));
+            f.Button1->click();
+            f.Button2->click();
+        });
+        dialog.Button3->click();
+        dialog.Close();
+    });
+    forms.On<TTovabbia>([](TTovabbia& ask) { ask.Button1->click(); });
+    dialogs.ExpectContaining("Pétisó készlete " + sys::dateToText(sys::today()) +
+                             " napon nulla alá csökkenne (hiány: 160 kg)");
+    dialogs.ExpectContaining("Pétisó készlete " + sys::dateToText(kDay + 1) +
+                             " napon nulla alá csökkenne (hiány: 160 kg)");
+    Run([this](TMuvadat& form) {
+        form.DateTimePicker1->SetDate(kDay);
+        Select(form, {"100001", "100002"});
+        form.Button1->click();
+        Buy(session, "100000", -1400, kDay + 1);
+        ChooseType(form, 2, "műtrágyaszórás");
+        form.Edit2->SetText("5");
+        form.Button2->click();
+        EXPECT_EQ(Count("ElvMuv"), 0);
+        form.Button3->click();
+    });
+    dialogs.VerifyDone();
+    EXPECT_EQ(Count("Raktarmozgas", "Datum = NULL"), 0);
+    EXPECT_NEAR(res::StockOnDate(session, "100000", kDay + 1), 40, 1e-9);
 }
 
 TEST_F(EntryFormTest, CancellingLeavesNoTrace) {

@@ -416,7 +416,7 @@ TEST_F(AreaWithdrawalTest, ANewAreaTakesTheDosePerHectareFromStock) {
     EXPECT_EQ(Column("Raktarmozgas", "Menny", "Felhanykod = '100000'"),
               std::vector<std::string>{"-200"});
     EXPECT_DOUBLE_EQ(res::StockOnDate(session, "100000", kDay), 100);
-    dialogs.Expect("Nincs elegendő mennyiség raktáron ! (dátum szerint)");
+    dialogs.ExpectContaining("Nincs ekkora mennyiség készleten! Túl sok kiadás!");
     MoveTo("100000"); // back to 20000 m²: 400 kg, 100 kg more than the stock
     dialogs.VerifyDone();
     EXPECT_EQ(Stored("Tablakod"), "100001");
@@ -448,7 +448,7 @@ TEST_F(AreaWithdrawalTest, ANewAreaBooksTheExactQuantityAndAnEarlierDateIsTested
     });
     EXPECT_EQ(Column("Raktarmozgas", "Menny", "Felhanykod = '100000'"),
               std::vector<std::string>{"-246,9"});
-    dialogs.Expect("Nincs elegendő mennyiség raktáron ! (dátum szerint)");
+    dialogs.ExpectContaining("Nincs ekkora mennyiség készleten! Túl sok kiadás!");
     auto moveTo = [&](sys::DateTime day) {
         Run([day](TMuvModo& f) {
             f.DateTimePicker1->SetDate(day);

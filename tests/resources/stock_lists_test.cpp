@@ -262,7 +262,7 @@ TEST_F(Turnover, AChangedWithdrawalTakesNoMoreThanTheStockOfItsDay) {
         f.PageControl1->setCurrentIndex(1);
         ASSERT_TRUE(f.Query2.Locate("Menny", {db::Value(-2.0)}));
         f.Button6->click();
-        dialogs.Expect("Nincs ekkora mennyiség készleten! Túl sok kiadás!");
+        dialogs.ExpectContaining("Nincs ekkora mennyiség készleten! Túl sok kiadás!");
         f.Edit1->SetText("-6");
         f.Button8->click();
         EXPECT_EQ(dialogs.Last().caption, "Sok kiadás");

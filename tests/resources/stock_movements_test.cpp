@@ -111,7 +111,7 @@ TEST_F(StockMovements, ASaleBeyondTheStockIsRefusedAndOneEqualToItAccepted) {
         EXPECT_EQ(f.StockText2->Caption(), "0,5 l");
         ShowActive(f);
         Snapshot(f, "keszletkezeles-2");
-        dialogs.Expect(kTooMuch);
+        dialogs.ExpectContaining(kTooMuch);
         Record(f, f.Edit12, f.ComboBox1, "-501", "ml");
         EXPECT_EQ(dialogs.Last().caption, "Sok kiadás");
         EXPECT_EQ(f.Edit12->Text(), "-501"); // the text stays
@@ -134,7 +134,7 @@ TEST_F(StockMovements, ASaleOnAPastDayIsComparedWithThatDaysStock) {
         f.DateTimePicker4->SetDate(today - 10);
         f.DateTimePicker4Exit(f.DateTimePicker4);
         EXPECT_EQ(f.StockText3->Caption(), "10 kg");
-        dialogs.Expect(kTooMuch);
+        dialogs.ExpectContaining(kTooMuch);
         Record(f, f.Edit13, f.ComboBox2, "-11", "kg");
         dialogs.Expect(kMore, ui::IDNO);
         Record(f, f.Edit13, f.ComboBox2, "-3", "db"); // 3 pieces of a seed kept in kg

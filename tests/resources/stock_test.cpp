@@ -177,6 +177,30 @@ TEST_F(StockOnDate, TheDateMarkerIsAlwaysTheOnlyRowWithoutACode) {
     EXPECT_EQ(Column("Tervrmozgas", "Anyagkod").size(), 1u);
 }
 
+// 3 000 kg bought on D, 1 000 kg taken on D+3, 1 900 kg on D+7, 50 kg pending.
+TEST_F(StockOnDate, AChangeIsRefusedOnTheFirstLaterDayItLeavesBelowZero) {
+    const sys::DateTime d = sys::encodeDate(2012, 5, 2);
+    AddFertiliser("100000", "NPK 15-15-15");
+    for (const auto& [day, quantity] : {std::pair{d, 3000.0}, {d + 3, -1000.0}, {d + 7, -1900.0}})
+        AddMovement("100000", day, quantity);
+    AddMovement("100000", 0, -50);
+    const auto shortfall = res::FirstShortfall(session, {{"100000", d, -660}});
+    ASSERT_TRUE(shortfall);
+    EXPECT_EQ(res::ShortfallText(session, *shortfall),
+              "Nincs ekkora mennyiség készleten! Túl sok kiadás!\nNPK 15-15-15 készlete " +
+                  sys::dateToText(d + 7) + " napon nulla alá csökkenne (hiány: 560 kg).");
+    // The pending 50 kg, counted from D+9, leave 10 kg short there after a sale of 60 kg.
+    EXPECT_FALSE(res::FirstShortfall(session, {{"100000", d + 8, -60}}));
+    const auto pending = res::FirstShortfall(session, {{"100000", d + 8, -60}}, false, d + 9);
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(pending->day, d + 9);
+    EXPECT_DOUBLE_EQ(pending->missing, 10);
+    // Once below zero, a purchase, or a sale moved later, is never refused.
+    AddMovement("100000", d + 7, -200);
+    EXPECT_FALSE(res::FirstShortfall(session, {{"100000", d + 7, 5}}));
+    EXPECT_FALSE(res::FirstShortfall(session, {{"100000", d + 3, 1000}, {"100000", d + 8, -1000}}));
+}
+
 TEST_F(StockOnDate, NewMaterialCodesStartAtTheirKindsFirstCode) {
     EXPECT_EQ(res::NextMaterialCode(session, MaterialKind::Fertiliser), "100000");
     EXPECT_EQ(res::NextMaterialCode(session, MaterialKind::Pesticide), "200000");
