@@ -8,6 +8,9 @@
 //   queries for the operation's date.
 // - Operations/save_50_fields_3_materials: the save of an operation on 50 fields whose
 //   three materials (150 pending uses with their withdrawals) were posted before.
+// - Operations/save_50_fields_3_materials_checked: the same save after the stock test
+//   the entry form runs first (the pending withdrawals on the operation's day and every
+//   later one), as "Rögzítés" saves.
 //
 // Nothing here checks timings; the figures are for reading.
 
@@ -136,7 +139,7 @@ void Operations_open_materials(benchmark::State& state) {
 }
 BENCHMARK(Operations_open_materials)->Unit(benchmark::kMillisecond);
 
-void Operations_save_50_fields_3_materials(benchmark::State& state) {
+void SaveWithMaterials(benchmark::State& state, bool checked) {
     Farm& farm = TheFarm();
     db::Session& session = *farm.session;
     ops::OperationEntry entry;
@@ -159,9 +162,23 @@ void Operations_save_50_fields_3_materials(benchmark::State& state) {
             ops::PostMaterialUse(session, use, fields, 500000, true, false);
         }
         state.ResumeTiming();
+        if (checked)
+            benchmark::DoNotOptimize(
+                res::FirstShortfall(session, ops::PendingWithdrawals(session, entry.date)));
         ops::SaveOperation(session, entry, false);
     }
 }
+
+void Operations_save_50_fields_3_materials(benchmark::State& state) {
+    SaveWithMaterials(state, false);
+}
 BENCHMARK(Operations_save_50_fields_3_materials)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void Operations_save_50_fields_3_materials_checked(benchmark::State& state) {
+    SaveWithMaterials(state, true);
+}
+BENCHMARK(Operations_save_50_fields_3_materials_checked)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace

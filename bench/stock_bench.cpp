@@ -10,6 +10,11 @@
 // - Stock/on_date_indexed: the same, our ledger given a secondary index on the
 //   material code (a copy of its files in a folder of their own), which StockOnDate
 //   then reads.
+// - Stock/change_check: the test a change of the ledger passes, per fertiliser, on a day
+//   early in the ledger (so every later row of the material is read): own_day_ms the
+//   stock of that day alone (StockOnDate, the test before), later_days_ms the first day
+//   from it on left below zero (FirstShortfall: one scan, the later rows sorted by day),
+//   and ratio = later / own.
 // - Stock/list: the stock list form's three lists (fertilisers, pesticides, seeds)
 //   computed for a day ("|||||") and read to their last rows; `rows` = lines listed.
 // - Stock/list_joined_sql: for comparison, the same lists as three local SQL statements
@@ -232,6 +237,36 @@ void Stock_on_date_indexed(benchmark::State& state) {
 }
 BENCHMARK(Stock_on_date_indexed)
     ->Name("Stock/on_date_indexed")
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The test of one withdrawal of every fertiliser on a day in the ledger's first months,
+// as the own day alone and as every day from it on; per test.
+void Stock_change_check(benchmark::State& state) {
+    db::Session& session = *TheLedger().session;
+    const auto ledger = session.open("Raktarmozgas");
+    const sys::DateTime day = sys::encodeDate(2006, 3, 1);
+    double own = 0, later = 0;
+    int tests = 0;
+    for (auto _ : state) {
+        for (int n = 0; n < kFertilisers; ++n) {
+            const std::string code = std::to_string(100000 + n);
+            auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(res::StockOnDate(session, code, day));
+            own += secondsSince(start);
+            start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(res::FirstShortfall(session, {{code, day, -1}}));
+            later += secondsSince(start);
+            ++tests;
+        }
+    }
+    state.counters["own_day_ms"] = own * 1e3 / tests;
+    state.counters["later_days_ms"] = later * 1e3 / tests;
+    state.counters["ratio"] = later / own;
+}
+BENCHMARK(Stock_change_check)
+    ->Name("Stock/change_check")
     ->Iterations(5)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
