@@ -108,6 +108,7 @@ std::optional<sys::DateTime> KeptDate(const std::optional<sys::DateTime>& stored
 } // namespace
 
 TMuvModo::TMuvModo(db::Session& session) : session_(session) {
+    HoldEdit(session);
     SetCaption("Kiválasztott művelet módosítása");
     SetClientSize(990, 490);
     SetPosition(ui::poScreenCenter);
@@ -476,11 +477,6 @@ void TMuvModo::OpenMachine(db::TQuery& query, const std::string& code) {
 }
 
 void TMuvModo::FormClose(TObject*, TCloseAction&) {
-    if (usesChanged_ && !saved_ && storedDate_) {
-        db::SessionTransaction transaction(session_);
-        ops::RedateWithdrawals(session_, OperationCode(), *storedDate_);
-        transaction.Commit();
-    }
     for (db::TDataSet* rows : std::initializer_list<db::TDataSet*>{
              &Query1, &Query4, &Query5, &Table6, &Table7, &Query2, &Table11, &Table12})
         rows->Close();
@@ -683,7 +679,6 @@ void TMuvModo::Button4Click(TObject*) {
 
 // The uses were changed for the area as it stands: the area is locked from now on.
 void TMuvModo::Button5Click(TObject*) {
-    usesChanged_ = true;
     OpenMaterialUseModifier(session_, OperationCode(), [this] { return DateTimePicker1->Date(); });
     Edit7->SetEnabled(false);
 }
@@ -783,7 +778,9 @@ void TMuvModo::Button2Click(TObject*) {
             session_, ops::MaterialShortOfChange(session_, change->withdrawals, change->date)))
         return;
     saved_ = ops::SaveOperationChange(session_, *change);
-    if (!saved_)
+    if (saved_)
+        KeepEdit();
+    else
         ui::MessageDlg(kGone, ui::mtWarning, {ui::mbOK});
     Close();
 }

@@ -171,7 +171,6 @@ private:
     // Withdrawals the dialog dated with an edited date that is then not saved go back to
     // the stored one.
     std::optional<sys::DateTime> storedDate_;
-    bool usesChanged_ = false;
     bool saved_ = false;
     std::optional<sys::DateTime> storedEndDate_, storedNotifiedOn_;
     sys::DateTime shownEndDate_ = 0, shownNotifiedOn_ = 0;

@@ -269,6 +269,37 @@ void Pager::releaseSavepoint() {
     impl_->recording = false;
 }
 
+class Pager::Pending {
+public:
+    std::vector<Changes> files;
+};
+
+std::shared_ptr<const Pager::Pending> Pager::pending() const {
+    auto pending = std::make_shared<Pending>();
+    if (impl_->inTransaction)
+        for (const AttachedFile& f : impl_->files)
+            pending->files.push_back(f.changes);
+    return pending;
+}
+
+// A file attached since, or one the pending changes did not touch yet, goes back to no
+// change.
+void Pager::restorePending(const Pending& pending) {
+    Impl& d = *impl_;
+    d.requireUsable();
+    if (!d.inTransaction)
+        return;
+    if (d.recording)
+        throw std::logic_error("Pager::restorePending inside a savepoint");
+    for (std::size_t i = 0; i < d.files.size(); ++i) {
+        if (i < pending.files.size())
+            d.files[i].changes = pending.files[i];
+        else
+            d.files[i].resetChanges();
+    }
+    ++d.changeCount;
+}
+
 std::uint64_t Pager::changeCount() const {
     return impl_->changeCount;
 }

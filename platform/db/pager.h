@@ -148,6 +148,13 @@ public:
     void beginSavepoint();
     void rollbackToSavepoint();
     void releaseSavepoint();
+    // The transaction's pending changes as they stand, and the way back to them later in
+    // the same transaction: restorePending drops every change made since and the
+    // transaction goes on (a step of a longer edit dropped alone, session.h). Taken
+    // outside a transaction, it stands for no change. Not inside a savepoint.
+    class Pending;
+    std::shared_ptr<const Pending> pending() const;
+    void restorePending(const Pending& pending);
     // Whether the transaction has changed anything.
     bool hasChanges() const;
     // A number that grows with every write, truncation and end of a transaction (made or

@@ -21,13 +21,27 @@
 
 namespace db {
 
-// The session's open transaction: its depth of nesting, the tables that joined it (kept
-// open until it ends), and whether an inner rollback has spoilt it.
+// The session's open transaction: its levels of nesting, innermost last, and the tables
+// that joined it (kept open until it ends).
 class SessionTransactionState {
 public:
-    int depth = 0;
-    bool spoilt = false;
+    struct Level {
+        bool edit = false;
+        bool spoilt = false; // a rollback inside it: its commit drops it and throws
+        // Where a step's rollback goes back to: the tables joined then, and each one's
+        // pending changes.
+        std::size_t joined = 0;
+        std::vector<std::shared_ptr<const Pager::Pending>> pending;
+    };
+    std::vector<Level> levels;
     std::vector<std::shared_ptr<SharedTable>> tables;
+
+    std::size_t depth() const { return levels.size(); }
+    // The outermost transaction, an edit, and a transaction begun right inside an edit
+    // each end alone: a rollback inside goes back to the start of the nearest one.
+    bool endsAlone(std::size_t level) const {
+        return level == 0 || levels[level].edit || levels[level - 1].edit;
+    }
 };
 
 SharedTable::SharedTable(std::unique_ptr<TableFile> file, const EngineLog& log,
@@ -58,7 +72,7 @@ void SharedTable::openIndexes() const {
 
 void SharedTable::joinTransaction() {
     const auto state = transaction_.lock();
-    if (!state || state->depth == 0 || file_->inGroup())
+    if (!state || state->depth() == 0 || file_->inGroup())
         return;
     file_->joinGroup();
     state->tables.push_back(shared_from_this());
@@ -68,6 +82,11 @@ void SharedTable::endTransaction(bool committed) {
     file_->endGroup(committed);
     if (!committed)
         ++version_; // the data sets read the table again
+}
+
+void SharedTable::restorePending(const Pager::Pending& pending) {
+    file_->restorePending(pending);
+    ++version_;
 }
 
 SharedTable::~SharedTable() = default;
@@ -117,7 +136,7 @@ void SharedTable::empty() {
 }
 
 void SharedTable::addFields(const std::vector<FieldDef>& fields) {
-    if (const auto state = transaction_.lock(); state && state->depth > 0)
+    if (const auto state = transaction_.lock(); state && state->depth() > 0)
         throw DbError(file_->path(), "a table's layout cannot change inside a save");
     openIndexes();
     file_->addFields(fields);
@@ -591,45 +610,81 @@ std::shared_ptr<SharedTable> Session::create(std::string_view name, const TableS
     return shared;
 }
 
-void Session::beginTransaction() {
-    ++transaction_->depth;
+void Session::beginTransaction(TransactionKind kind) {
+    SessionTransactionState& state = *transaction_;
+    SessionTransactionState::Level& begun = state.levels.emplace_back();
+    begun.edit = kind == TransactionKind::Edit;
+    const std::size_t level = state.depth() - 1;
+    if (level == 0 || !state.endsAlone(level))
+        return;
+    begun.joined = state.tables.size();
+    for (const auto& table : state.tables)
+        begun.pending.push_back(table->file().pager().pending());
 }
 
 bool Session::inTransaction() const {
-    return transaction_->depth > 0;
+    return transaction_->depth() > 0;
 }
 
 void Session::commitTransaction() {
     SessionTransactionState& state = *transaction_;
-    if (state.depth == 0)
+    if (state.depth() == 0)
         return;
-    if (--state.depth > 0)
-        return; // the outermost transaction commits
-    endTransaction(true);
+    const std::size_t level = state.depth() - 1;
+    if (state.levels[level].spoilt) {
+        goBackTo(level);
+        state.levels.pop_back();
+        throw DbError(directory_, "the save was undone: a part of it had failed");
+    }
+    state.levels.pop_back();
+    if (level == 0)
+        endTransaction(true); // the outermost transaction writes
 }
 
 void Session::rollbackTransaction() noexcept {
     SessionTransactionState& state = *transaction_;
-    if (state.depth == 0)
+    if (state.depth() == 0)
         return;
-    if (--state.depth > 0)
-        state.spoilt = true; // the outer one cannot commit a part of the save
-    try {
-        endTransaction(false);
-    } catch (...) { // dropping changes reports nothing
+    std::size_t level = state.depth() - 1;
+    while (!state.endsAlone(level))
+        --level;
+    if (level + 1 < state.depth())
+        state.levels[level].spoilt = true; // it cannot commit a part of the save
+    goBackTo(level);
+    state.levels.pop_back();
+}
+
+// Drops every change made since the transaction of that level began: those of the tables
+// joined since go with them; the others go back to their pending changes then.
+void Session::goBackTo(std::size_t level) noexcept {
+    SessionTransactionState& state = *transaction_;
+    if (level == 0) {
+        try {
+            endTransaction(false);
+        } catch (...) { // dropping changes reports nothing
+        }
+        return;
     }
+    const SessionTransactionState::Level& begun = state.levels[level];
+    for (std::size_t i = 0; i < state.tables.size(); ++i) {
+        try {
+            if (i < begun.joined)
+                state.tables[i]->restorePending(*begun.pending[i]);
+            else
+                state.tables[i]->endTransaction(false);
+        } catch (const std::exception&) {
+            // a pager that could not be restored refuses further use and says so then
+        }
+    }
+    state.tables.resize(std::min(state.tables.size(), begun.joined));
 }
 
 // Ends the tables' part in the transaction: committed all together, or every change
-// dropped. An inner rollback drops the changes so far at once, so that the data sets read
-// the tables as they were while the outer transaction unwinds.
+// dropped.
 void Session::endTransaction(bool commit) {
     SessionTransactionState& state = *transaction_;
     std::vector<std::shared_ptr<SharedTable>> tables = std::move(state.tables);
     state.tables.clear();
-    const bool spoilt = state.spoilt;
-    if (state.depth == 0)
-        state.spoilt = false;
     const auto dropAll = [&] {
         for (const auto& table : tables) {
             try {
@@ -639,10 +694,8 @@ void Session::endTransaction(bool commit) {
             }
         }
     };
-    if (!commit || spoilt) {
+    if (!commit) {
         dropAll();
-        if (commit)
-            throw DbError(directory_, "the save was undone: a part of it had failed");
         return;
     }
     std::vector<GroupMember> members;

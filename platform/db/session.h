@@ -19,6 +19,13 @@
 //     changes of every table: every data set reads the tables as they were. After an
 //     inner rollback the outer transaction is spoilt: its Commit drops the rest too and
 //     throws DbError.
+// An edit (TransactionKind::Edit) holds a user's pending work, such as what an open form
+// and its dialogs write until the form's save, which commits it; closing the form
+// otherwise rolls it back. Inside it, a rollback goes back only to the start of the
+// step it belongs to: a transaction begun right inside the edit (a dialog's save, or an
+// edit of a form opened from the form) drops its own changes alone, and the edit goes on
+// unspoilt; deeper inside a step, an inner rollback spoils that step as above. A crash
+// while an edit is open loses its pending changes alone: nothing of them is on the disk.
 // The next start of the program rolls back a save interrupted by a crash
 // (recoverInterruptedChanges) and names its tables.
 
@@ -83,6 +90,8 @@ public:
     // The end of the session transaction this table joined: its changes committed, or
     // dropped (the data sets then read the table as it was).
     void endTransaction(bool committed);
+    // Drops the changes made since `pending` was taken, the transaction going on.
+    void restorePending(const Pager::Pending& pending);
 
 private:
     void joinTransaction();
@@ -101,6 +110,11 @@ private:
     mutable std::vector<std::unique_ptr<SecondaryIndex>> indexes_;
     std::uint64_t version_ = 1;
     std::weak_ptr<SessionTransactionState> transaction_;
+};
+
+enum class TransactionKind {
+    Save, // the writes of one save
+    Edit, // a user's pending edit, whose steps end alone (see the top of this file)
 };
 
 class Session {
@@ -132,7 +146,7 @@ public:
     // A transaction of the session (see the top of this file and SessionTransaction
     // below). Nested begins join the outermost one; only its commit writes. Commit
     // throws DbError (with every change dropped) when the save could not be written.
-    void beginTransaction();
+    void beginTransaction(TransactionKind kind = TransactionKind::Save);
     void commitTransaction();
     void rollbackTransaction() noexcept;
     bool inTransaction() const;
@@ -211,6 +225,7 @@ private:
     io::Vfs* vfs_ = nullptr;
     std::shared_ptr<SessionTransactionState> transaction_;
     void endTransaction(bool commit);
+    void goBackTo(std::size_t level) noexcept;
     // Checking an index against its table reads every row (about a second for 200 000
     // operations), so an index is checked when its table is first opened and again only
     // when its files or its table's changed since this program last let the table go
@@ -239,8 +254,9 @@ private:
 //     transaction.Commit();
 class SessionTransaction {
 public:
-    explicit SessionTransaction(Session& session) : session_(session) {
-        session_.beginTransaction();
+    explicit SessionTransaction(Session& session, TransactionKind kind = TransactionKind::Save)
+        : session_(session) {
+        session_.beginTransaction(kind);
     }
     ~SessionTransaction() {
         if (!done_)

@@ -424,6 +424,11 @@ void TableFile::endGroup(bool committed) {
         reloadState();
 }
 
+void TableFile::restorePending(const Pager::Pending& pending) {
+    pager_->restorePending(pending);
+    reloadState();
+}
+
 void TableFile::addObserver(TableObserver* observer) {
     observers_.push_back(observer);
 }

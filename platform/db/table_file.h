@@ -205,6 +205,8 @@ public:
     void joinGroup();
     bool inGroup() const { return grouped_; }
     void endGroup(bool committed);
+    // In a group: drops the changes made since `pending` was taken (pager().pending()).
+    void restorePending(const Pager::Pending& pending);
     TableLock& lock() { return *lock_; }
 
     void addObserver(TableObserver* observer);

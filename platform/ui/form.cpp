@@ -7,6 +7,7 @@
 #include "form_helpers.h"
 #include "menus.h"
 #include "platform/db/dataset.h"
+#include "platform/db/session.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -264,13 +265,16 @@ int TForm::ShowModal() {
         TForm& form;
         ~Reset() {
             form.modal_ = false;
+            form.edit_.reset(); // what was not kept is dropped
             if (form.isVisible())
                 form.Hide();
         }
     } reset{*this};
+    BeginEdit();
     setWindowModality(Qt::ApplicationModal);
     Show();
     RunUntilClosed();
+    edit_.reset();
     Hide();
     scope.End();
     return modalResult_;
@@ -286,6 +290,24 @@ void TForm::RunUntilClosed() {
             return;
         modalResult_ = mrNone;
     }
+}
+
+void TForm::BeginEdit() {
+    if (editSession_)
+        edit_ = std::make_unique<db::SessionTransaction>(*editSession_, db::TransactionKind::Edit);
+}
+
+void TForm::KeepEdit() {
+    if (!edit_)
+        return;
+    const auto edit = std::move(edit_);
+    try {
+        edit->Commit();
+    } catch (...) {
+        BeginEdit();
+        throw;
+    }
+    BeginEdit();
 }
 
 void TForm::Close() {

@@ -21,7 +21,9 @@ class QMenuBar;
 
 namespace db {
 class TDataSet;
-}
+class Session;
+class SessionTransaction;
+} // namespace db
 
 namespace ui {
 
@@ -100,6 +102,16 @@ public:
     // failed part-way leaves no half-filled row for a later move or insert to post.
     std::vector<db::TDataSet*> BrowsingDataSets() const;
     void CancelEditsBegun(const std::vector<db::TDataSet*>& browsing) noexcept;
+
+    // --- a pending edit -------------------------------------------------------------
+    // An edit form: while it is shown modally, what it and the dialogs it opens write
+    // stays pending (an edit of the session, db/session.h), seen by every data set, until
+    // KeepEdit. Closing the form any other way ("Mégsem", Esc, the window's close box)
+    // drops it: every table is as when the form was shown. Called before ShowModal.
+    void HoldEdit(db::Session& session) { editSession_ = &session; }
+    // Writes what is pending (the form's save, after its own writes), and holds what
+    // comes after anew. Throws DbError when it could not be written: nothing of it is.
+    void KeepEdit();
 
     // --- focus and keys -------------------------------------------------------------
     QWidget* ActiveControl() const;
@@ -210,6 +222,9 @@ private:
     bool escapeCloses_ = false;
     std::vector<QWidget*> enterExcept_;
     std::vector<db::TDataSet*> closeOnClose_;
+    db::Session* editSession_ = nullptr;
+    std::unique_ptr<db::SessionTransaction> edit_; // while shown modally
+    void BeginEdit();
 };
 
 // The control that a widget belongs to (a combo box for its inner editor), or null.

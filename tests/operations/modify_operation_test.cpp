@@ -477,7 +477,7 @@ TEST_F(AreaWithdrawalTest, WithoutStockKeepingANewAreaTouchesNoWithdrawal) {
 }
 
 // The material dialog dates a new withdrawal with the date as edited; when the change is
-// then not saved, the withdrawal goes back to the operation's date.
+// then not saved, the new use goes with it and the stored one keeps its date.
 TEST_F(AreaWithdrawalTest, AnUnsavedDateLeavesTheWithdrawalsOnTheStoredOne) {
     forms.On<TFelhAnyMod>([](TFelhAnyMod& f) {
         f.Button3->Click();
@@ -491,10 +491,10 @@ TEST_F(AreaWithdrawalTest, AnUnsavedDateLeavesTheWithdrawalsOnTheStoredOne) {
         f.Button5->click();
         f.Button1->click();
     });
-    EXPECT_EQ(Column("Raktarmozgas", "Menny", "Felhanykod = '100001'"),
-              std::vector<std::string>{"-5"});
+    EXPECT_EQ(Column("Raktarmozgas", "Felhanykod", "Felhanykod <> ''"),
+              std::vector<std::string>{"100000"});
     EXPECT_EQ(Column("Raktarmozgas", "Datum", "Felhanykod <> ''"),
-              (std::vector<std::string>{sys::dateToText(kDay), sys::dateToText(kDay)}));
+              (std::vector<std::string>{sys::dateToText(kDay)}));
     EXPECT_EQ(Stored("Datum"), sys::dateToText(kDay));
 }
 
@@ -671,6 +671,7 @@ TEST_F(ModifyOperationTest, AnOperationDeletedMeanwhileIsNotWrittenAgain) {
         t.SetTableName("ElvMuv");
         t.Open();
         t.Delete();
+        f.KeepEdit(); // as a save elsewhere would
         f.Edit14->SetText("késő");
         f.CheckBox1->SetChecked(false);
         f.Button2->click();
@@ -762,24 +763,29 @@ TEST_F(ModifyOperationTest, WaterPointsAreKeptAtOnceAndTheChosenOneIsSaved) {
     dialogs.VerifyDone();
 }
 
-TEST_F(ModifyOperationTest, WorkersAreWrittenAtOnceAndStayAfterCancel) {
+// The workers box writes at once, seen by the form; "Mégsem" and the window's close box
+// drop it with the rest of the edit, the save keeps it.
+TEST_F(ModifyOperationTest, WorkersAddedInTheBoxGoWithCancelAndStayWithTheSave) {
     AddRow(session, "Szemely", [](db::TTable& t) {
         t.FieldByName("Szid").SetAsInteger(4);
         t.FieldByName("Sznev").SetAsString("Kiss Anna");
         t.FieldByName("Deleted").SetAsBoolean(false);
     });
-    Run([](TMuvModo& f) {
-        f.Button8->click();
-        f.Button16->click();
-        f.Button16->click();
-        EXPECT_EQ(f.Query2.RecordCount(), 2);
-        f.Button17->click();
-        EXPECT_EQ(f.Query2.RecordCount(), 1);
-        f.Button18->click();
-        f.Button1->click();
-    });
-    EXPECT_EQ(Column("Munkavegz", "Muvkod"), std::vector<std::string>{"100005"});
-    EXPECT_EQ(Column("Munkavegz", "Szemkod"), std::vector<std::string>{"4"});
+    for (const int leave : {0, 1, 2}) {
+        Run([leave](TMuvModo& f) {
+            f.Button8->click();
+            f.Button16->click();
+            f.Button16->click();
+            EXPECT_EQ(f.Query2.RecordCount(), 2);
+            f.Button17->click();
+            EXPECT_EQ(f.Query2.RecordCount(), 1);
+            f.Button18->click();
+            leave == 0 ? f.Button1->click() : leave == 1 ? (void)f.close() : f.Button2->click();
+        });
+        EXPECT_EQ(Column("Munkavegz", "Szemkod"),
+                  leave < 2 ? std::vector<std::string>{} : std::vector<std::string>{"4"})
+            << leave;
+    }
 }
 
 TEST_F(ModifyOperationTest, AnotherChangeIsOfferedAfterEachModification) {
@@ -812,7 +818,7 @@ TEST_F(ModifyOperationTest, AnotherChangeIsOfferedAfterEachModification) {
 }
 
 // With a later date shown, where more is bought, neither a raised dose nor added uses are
-// booked beyond the stock of the stored day, where they stay when the change is not saved.
+// booked beyond the stock of the stored day; when the change is not saved, they go.
 TEST_F(AreaWithdrawalTest, AnUnsavedLaterDateTakesNoMoreThanTheStoredDaysStock) {
     Book("100000", 1000, kDay + 2);
     dialogs.Expect("Nincs elegendő mennyiség raktáron ! (dátum szerint)");
@@ -831,15 +837,16 @@ TEST_F(AreaWithdrawalTest, AnUnsavedLaterDateTakesNoMoreThanTheStoredDaysStock) 
         f.Panel2->Hide();
         f.Button5->Click();
     });
-    Run([](TMuvModo& f) {
+    Run([this](TMuvModo& f) {
         f.DateTimePicker1->SetDate(kDay + 3);
         f.Button5->click();
+        EXPECT_EQ(Column("Raktarmozgas", "Menny", "Felhanykod <> ''"),
+                  (std::vector<std::string>{"-100", "-150"}));
         f.Button1->click();
     });
     dialogs.VerifyDone();
     EXPECT_EQ(Column("Raktarmozgas", "Menny", "Felhanykod <> ''"),
-              (std::vector<std::string>{"-100", "-150"}));
-    EXPECT_DOUBLE_EQ(res::StockOnDate(session, "100000", kDay), 50);
+              (std::vector<std::string>{"-100"}));
 }
 
 } // namespace

@@ -122,6 +122,44 @@ TEST_F(SessionTransactionTest, AnInnerRollbackUndoesTheWholeSaveAndItsCommitSays
     EXPECT_EQ(onDisk(), committed);
 }
 
+// An edit's steps (a dialog's save, a form opened from the form) end alone: one rolled
+// back, or spoilt by a rollback inside it, drops its own changes and the edit goes on;
+// nothing reaches the files before the edit's commit.
+TEST_F(SessionTransactionTest, AnEditsStepsEndAloneAndItsCommitWritesWhatStands) {
+    SessionTransaction edit(session, TransactionKind::Edit);
+    {
+        SessionTransaction step(session); // the tables join here, and are let go
+        savetables::save(session, 2);
+    }
+    EXPECT_EQ(savetables::contents(session), committed);
+    {
+        SessionTransaction step(session);
+        savetables::save(session, 2);
+        step.Commit();
+    }
+    const auto kept = savetables::contents(session);
+    {
+        SessionTransaction form(session, TransactionKind::Edit);
+        savetables::save(session, 3);
+    }
+    EXPECT_EQ(savetables::contents(session), kept);
+    {
+        SessionTransaction step(session);
+        {
+            SessionTransaction inner(session);
+            savetables::save(session, 3);
+        }
+        EXPECT_THROW(step.Commit(), DbError);
+    }
+    EXPECT_EQ(savetables::contents(session), kept);
+    EXPECT_EQ(onDisk(), committed);
+    savetables::save(session, 3);
+    edit.Commit();
+    EXPECT_EQ(onDisk(), savetables::contents(session));
+    EXPECT_EQ(onDisk()[2].size(), 3u);
+    EXPECT_EQ(savetables::checkSound(session), "");
+}
+
 TEST_F(SessionTransactionTest, AFailedPostInsideIsDroppedAloneAndTheRestIsSaved) {
     {
         SessionTransaction transaction(session);
