@@ -140,6 +140,10 @@ const LedgerPath kPaths[] = {
      [](StockLedgerSweep& t) {
          t.ModifyOperation([](TMuvModo& f) { f.Edit7->SetText("20000"); });
      }},
+    {"OperationMovedBeforeThePurchase", true,
+     [](StockLedgerSweep& t) {
+         t.ModifyOperation([](TMuvModo& f) { f.DateTimePicker1->SetDate(kD - 1); });
+     }},
     {"EntryMaterialPosted", true,
      [](StockLedgerSweep& t) {
          t.forms.On<TAnyagfel>([](TAnyagfel& d) {
