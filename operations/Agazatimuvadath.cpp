@@ -89,6 +89,7 @@ bool ReadNumber(const ui::TEdit* edit, const std::string& label, std::optional<d
 } // namespace
 
 TAgazatimuvadat::TAgazatimuvadat(db::Session& session) : session_(session) {
+    HoldEdit(session);
     SetCaption("Ágazadi művelet felvitele");
     SetClientSize(800, 520);
     SetPosition(ui::poScreenCenter);
@@ -256,6 +257,7 @@ void TAgazatimuvadat::Button1Click(TObject*) {
         return;
     // 2.-4. One row per active field of the sector and year, in one transaction.
     ops::RecordSectorOperation(session_, *run);
+    KeepEdit();
     // 5. The form ends after one run.
     Close();
 }

@@ -36,6 +36,7 @@ double Number(const std::string& text) {
 } // namespace
 
 TMuvadat::TMuvadat(db::Session& session) : session_(session) {
+    HoldEdit(session);
     SetCaption("Műveleti adatok");
     // Narrow, with the done-operations grid hidden: every input and button lies in the
     // left 619 pixels, so the form works in either width.
@@ -715,6 +716,7 @@ void TMuvadat::Button2Click(TObject*) {
                                                                          session_, entry->date))))
         return;
     ops::SaveOperation(session_, *entry, Planned());
+    KeepEdit();
     saved_ = true;
     if (Folap1)
         Folap1->SetLastFieldCode(entry->fields.back().parckod);

@@ -22,6 +22,7 @@ std::string KeyText(const db::Value& key) {
 } // namespace
 
 TUjtabla::TUjtabla(db::Session& session) : session_(session) {
+    HoldEdit(session);
     SetCaption("Új tábla felvitele");
     SetClientSize(470, 420);
     SetPosition(ui::poScreenCenter);
@@ -170,7 +171,7 @@ void TUjtabla::Button1Click(TObject*) {
         Table4.Close();
         transaction.Commit();
     }
-    Table1.FlushBuffers();
+    KeepEdit();
     Close();
 }
 

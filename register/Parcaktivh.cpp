@@ -90,6 +90,7 @@ void CopyPlantations(db::Session& session, const std::string& from, const std::s
 } // namespace
 
 TParcAktiv::TParcAktiv(db::Session& session) : session_(session) {
+    HoldEdit(session);
     SetCaption("Új tábla meglévő tábla alapján");
     SetClientSize(820, 480);
     SetPosition(ui::poScreenCenter);
@@ -222,6 +223,7 @@ void TParcAktiv::Button2Click(TObject*) {
     std::string code = reg::NextFieldCode(session_);
     const int oldSerial = Table1.FieldByName("Parcsor").AsInteger();
     const int serial = Carry(code, sys::parseInt(year));
+    KeepEdit();
     if (serial != oldSerial)
         ui::MessageDlg("A(z) " + year + ". évben a(z) " + std::to_string(oldSerial) +
                            ". sorszám már foglalt: az új tábla a(z) " + std::to_string(serial) +

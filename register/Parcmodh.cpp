@@ -88,6 +88,7 @@ constexpr ui::Bounds kPickGrid{8, 26, 444, 220};
 } // namespace
 
 TParcmod::TParcmod(db::Session& session) : session_(session), Side(this, session, 80, 128) {
+    HoldEdit(session);
     SetCaption("Tábla adatainak módosítása");
     SetClientSize(880, 620);
     SetPosition(ui::poScreenCenter);
@@ -456,6 +457,7 @@ void TParcmod::Button3Click(TObject*) {
         reg::InsertLandParcelLinks(session_, code, parcels);
     }
     transaction.Commit();
+    KeepEdit();
     Close();
 }
 
@@ -474,7 +476,7 @@ void TParcmod::Button20Click(TObject*) {
     Table1.Edit();
     Table1.FieldByName("Aktiv").SetAsString("N");
     Table1.Post();
-    Table1.FlushBuffers();
+    KeepEdit();
     Close();
 }
 

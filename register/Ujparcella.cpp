@@ -41,6 +41,7 @@ const char* const kMissingData = "A tábla sorszámát, területét, a gazdaság
 } // namespace
 
 TUjparcellaF::TUjparcellaF(db::Session& session) : session_(session), Side(this, session, 80, 60) {
+    HoldEdit(session);
     SetCaption("Új tábla kialakítása");
     SetClientSize(820, 600);
     SetPosition(ui::poScreenCenter);
@@ -374,12 +375,14 @@ void TUjparcellaF::Button1Click(TObject*) {
         return;
     std::string code = reg::NextFieldCode(session_);
     Write(*input, code);
+    KeepEdit();
     saved_ = true;
     CreatedFieldCode = code;
     if (!input->predecessors.empty()) {
         ui::OwnedForm<TParcinak> inactivate(Parcinak, session_);
         inactivate->Predecessors = input->predecessors;
         inactivate->ShowModal();
+        KeepEdit();
     }
     Close();
 }

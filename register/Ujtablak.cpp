@@ -18,6 +18,7 @@ std::string TableidFilter(const std::string& tableid) {
 } // namespace
 
 TForm2::TForm2(db::Session& session) : session_(session) {
+    HoldEdit(session);
     SetCaption("Területek módosítása");
     SetClientSize(820, 470);
     SetPosition(ui::poScreenCenter);
@@ -254,7 +255,7 @@ void TForm2::Button1Click(TObject*) {
         WriteSoilType(Table1.FieldByName("Tableid").AsString());
         transaction.Commit();
     }
-    Table1.FlushBuffers();
+    KeepEdit();
     Close();
 }
 
@@ -269,7 +270,7 @@ void TForm2::Button2Click(TObject*) {
     Table1.Edit();
     Table1.FieldByName("Aktiv").SetAsInteger(0);
     Table1.Post();
-    Table1.FlushBuffers();
+    KeepEdit();
     Close();
 }
 

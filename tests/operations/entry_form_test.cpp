@@ -129,7 +129,7 @@ TEST_F(EntryFormTest, TheEntrysStockFormCountsItsPendingUseAndTheSaveTestsAgain)
     });
     dialogs.VerifyDone();
     EXPECT_EQ(Count("Raktarmozgas", "Datum = NULL"), 0);
-    EXPECT_NEAR(res::StockOnDate(session, "100000", kDay + 1), 40, 1e-9);
+    EXPECT_NEAR(res::StockOnDate(session, "100000", kDay + 1), 1440, 1e-9); // the sale went too
 }
 
 TEST_F(EntryFormTest, CancellingLeavesNoTrace) {
@@ -395,17 +395,18 @@ TEST_F(EntryFormTest, AServiceProvidersMachineIsRegistered) {
         dialog.Button4->click();
     });
     forms.On<TFelhaszE>([](TFelhaszE& dialog) { dialog.Button3->click(); });
-    Run([](TMuvadat& form) {
+    Run([this](TMuvadat& form) {
         form.Button4->click();
         EXPECT_EQ(form.TractorCode, "100001");
         EXPECT_EQ(form.ImplementCode, "100001");
         form.Button4->click(); // "Mégsem" keeps the codes
         EXPECT_EQ(form.TractorCode, "100001");
+        EXPECT_EQ(Column("Erogepek", "Geptip", "Gepkod = '100001'"),
+                  std::vector<std::string>{"MTZ-82"});
+        EXPECT_EQ(Column("Erogepek", "Tul", "Gepkod = '100001'"), std::vector<std::string>{"1"});
         form.Button3->click();
     });
-    EXPECT_EQ(Column("Erogepek", "Geptip", "Gepkod = '100001'"),
-              std::vector<std::string>{"MTZ-82"});
-    EXPECT_EQ(Column("Erogepek", "Tul", "Gepkod = '100001'"), std::vector<std::string>{"1"});
+    EXPECT_EQ(Count("Erogepek", "Gepkod = '100001'"), 0); // it goes with the entry cancelled
 }
 
 } // namespace

@@ -85,7 +85,8 @@ TEST_F(FieldsFlow, FromTheMainWindowOfAFreshDatabase) {
         ->Click();
     ASSERT_EQ(Count("kotegyter"), 1u);
 
-    // The sector added through "+" of the create form, which is then cancelled.
+    // The sector added through "+" of the create form goes when the form is cancelled; it
+    // is added on its own then.
     forms.On<TUjparcellaF>([&](TUjparcellaF& f) {
         forms.On<TEgyebFaj>([](TEgyebFaj& d) {
             d.Edit1->SetText("őszi búza");
@@ -96,6 +97,12 @@ TEST_F(FieldsFlow, FromTheMainWindowOfAFreshDatabase) {
         f.Button2->click();
     });
     Folap1->ToolButton6->Click();
+    forms.On<TEgyebFaj>([](TEgyebFaj& d) {
+        EXPECT_EQ(d.Table1.RecordCount(), 0);
+        d.Edit1->SetText("őszi búza");
+        d.Button2->click();
+    });
+    ui::ShowModalForm(EgyebFaj, session);
 
     CreateField(forms, "101/1", "1", {});
     Item(kFields, "Új tábla kialakítása")->Click();

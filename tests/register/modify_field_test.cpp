@@ -208,8 +208,9 @@ TEST_F(ModifyField, AGrazingsHeadCountChangedRecountsItsLivestockUnits) {
         f.Side.Button27->click();
         f.Side.Edit33->SetText("20");
         f.Side.Button29->click();
-        f.Button2->click();
+        f.Button3->click();
     });
+    dialogs.Expect("Valóban mentsem a módosításokat ?", ui::mrYes);
     ui::ShowModalForm(Parcmod, session);
     EXPECT_EQ(Column("legnaplo", "Ae"), std::vector<std::string>{"12"});
 }
@@ -251,10 +252,11 @@ TEST_F(ModifyField, PlantationAndGrazingRowsAreWrittenForTheField) {
         s.Button29->click();
         s.Table8.Last();
         s.Button26->click();
-        f.Button2->click();
+        f.Button3->click();
     });
     dialogs.ExpectContaining("'Telepítés éve' értéke nem egész szám")
-        .Expect("A legeltetés vége nem lehet korábbi a kezdeténél!");
+        .Expect("A legeltetés vége nem lehet korábbi a kezdeténél!")
+        .Expect("Valóban mentsem a módosításokat ?", ui::mrYes);
     ui::ShowModalForm(Parcmod, session);
     EXPECT_EQ(Column("Parckiegadat", "Parckod"), std::vector<std::string>{"100001"});
     EXPECT_EQ(Column("Parckiegadat", "Teve"), std::vector<std::string>{"2010"});
@@ -269,8 +271,9 @@ TEST_F(ModifyField, PlantationAndGrazingRowsAreWrittenForTheField) {
         Choose(f, "100001");
         f.Side.ShowWindow();
         f.Side.Button18->click();
-        f.Button2->click();
+        f.Button3->click();
     });
+    dialogs.Expect("Valóban mentsem a módosításokat ?", ui::mrYes);
     ui::ShowModalForm(Parcmod, session);
     EXPECT_EQ(Count("Parckiegadat"), 0u);
     EXPECT_EQ(Count("Ultkieg02"), 0u);
