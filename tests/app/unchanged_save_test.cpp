@@ -6,9 +6,20 @@
 #include "app/startup.h"
 #include "core/catalogue.h"
 #include "long_lived_forms.h"
+#include "operations/Agazatimuvadath.h"
+#include "operations/Muvadatf.h"
+#include "operations/Muvmod.h"
+#include "operations/Muvmodvalh.h"
+#include "operations/Ujmuvh.h"
 #include "operations/operations_fixture.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/db_grid.h"
+#include "register/Dolvarenp.h"
+#include "register/Egyebfajh.h"
+#include "register/Parcaktivh.h"
+#include "register/Parcmodh.h"
+#include "register/Ujparcella.h"
+#include "register/Ujtulajok.h"
 #include "support/table_rows.h"
 
 #include <filesystem>
@@ -323,6 +334,127 @@ TEST_F(UnchangedSave, EveryEditFormSavedWithoutAChangeWritesNothing) {
     for (const std::string& form : notEditing)
         EXPECT_TRUE(covered.count(form) || kLeftOut.count(form)) << form << " neither";
     EXPECT_GE(covered.size(), 20u);
+}
+
+// Every edit form whose boxes and dialogs write at once, after such a write, then left by
+// "Mégsem", Esc or its close box: every table holds the rows it held when the form opened.
+// Not here: the list forms of master data and records (people, machines, grazings ...),
+// whose own buttons write each row and which have no save of the whole form.
+class CancelledEdit : public UnchangedSave {
+protected:
+    using Change = std::function<void(ui::TForm&)>;
+    struct Case {
+        std::string form;
+        std::function<void(const Change&)> open; // shows it, played by the change
+        Change change;                           // writes through a box or a dialog
+    };
+    template <class F>
+    Case Of(F*& global, std::function<void(F&)> change) {
+        return {testui::ClassName(typeid(F)),
+                [this, &global](const Change& play) {
+                    forms.On<F>([play](F& f) { play(f); });
+                    ui::ShowModalForm(global, session);
+                },
+                [change](ui::TForm& f) { change(static_cast<F&>(f)); }};
+    }
+    // A dialog the change opens, played by `play`.
+    template <class F>
+    void Next(std::function<void(F&)> play) {
+        forms.On<F>(std::move(play));
+    }
+};
+
+TEST_F(CancelledEdit, EveryEditFormLeftUnsavedAfterItsDialogsWroteLeavesEveryTable) {
+    app->SetModal(forms);
+    auto newSector = [this] {
+        Next<TEgyebFaj>([](TEgyebFaj& d) {
+            d.Edit1->SetText("őszi árpa");
+            d.Button2->click();
+        });
+    };
+    auto newOwner = [this] {
+        Next<Tujtulaj>([](Tujtulaj& d) {
+            d.Edit3->SetText("Új Gazda");
+            d.Edit2->SetText("Tanya 1");
+            d.Button1->click();
+        });
+    };
+    ui::OwnedForm<TMuvModVal> chooser(MuvModVal, session);
+    chooser->SelectedOperationCode = "100000";
+    const std::vector<Case> cases = {
+        Of<TMuvModo>(MuvModo,
+                     [](TMuvModo& f) {
+                         f.Button8->click();
+                         f.Button16->click();
+                         f.Button18->click();
+                     }),
+        Of<TMuvadat>(Muvadat,
+                     [](TMuvadat& f) {
+                         f.Button15->click();
+                         f.Button16->click();
+                         f.Button18->click();
+                     }),
+        Of<TAgazatimuvadat>(Agazatimuvadat,
+                            [this](TAgazatimuvadat& f) {
+                                Next<TUjmuv>([](TUjmuv& d) {
+                                    d.Edit1->SetText("Próbaművelet");
+                                    d.ComboBox1->SetItemIndex(0);
+                                    d.Edit2->SetText("1");
+                                    d.ComboBox2->SetItemIndex(0);
+                                    d.Button2->click();
+                                    if (d.ModalResult() == ui::mrNone)
+                                        d.Button1->click();
+                                });
+                                f.SpeedButton1->click();
+                            }),
+        Of<TParcmod>(Parcmod,
+                     [](TParcmod& f) {
+                         ASSERT_TRUE(
+                             f.Table1.Locate("Parckod", {db::Value(std::string("100000"))}));
+                         f.Button1->click();
+                         f.Button13->click();
+                         f.Side.Button28->click();
+                         f.Side.Edit28->SetText("100");
+                         f.Side.Edit30->SetText("juh");
+                         f.Side.Button29->click();
+                         f.Side.Button25->click();
+                     }),
+        Of<TForm2>(Form2, [newOwner](TForm2& f) { newOwner(), f.Button4->click(); }),
+        Of<TUjtabla>(Ujtabla, [newOwner](TUjtabla& f) { newOwner(), f.Button3->click(); }),
+        Of<TUjparcellaF>(UjparcellaF,
+                         [newSector](TUjparcellaF& f) { newSector(), f.Button3->click(); }),
+        Of<TParcAktiv>(ParcAktiv, [newSector](TParcAktiv& f) { newSector(), f.Button3->click(); }),
+    };
+    const std::vector<std::pair<std::string, Change>> leaves = {
+        {"Mégsem",
+         [](ui::TForm& f) {
+             ButtonNamed(f, {"mégsem", "bezárás"})->Click();
+         }},
+        {"Esc", [](ui::TForm& f) { Key(f.focusWidget() ? f.focusWidget() : &f, Qt::Key_Escape); }},
+        {"close box", [](ui::TForm& f) { f.close(); }},
+    };
+    std::set<std::string> escapeStays;
+    for (const Case& edit : cases) {
+        for (const auto& [way, leave] : leaves) {
+            const Snapshot before = Take(session);
+            edit.open([&](ui::TForm& f) {
+                edit.change(f);
+                EXPECT_NE(Differences(before, Take(session)), "")
+                    << edit.form << ": nothing written";
+                leave(f);
+                if (f.ModalResult() == ui::mrNone) { // Esc does not close every form
+                    escapeStays.insert(edit.form);
+                    f.close();
+                }
+            });
+            forms.VerifyDone();
+            EXPECT_EQ(Differences(before, Take(session)), "") << edit.form << " left by " << way;
+        }
+    }
+    std::cout << cases.size() << " edit forms left unsaved three ways; Esc keeps open:";
+    for (const std::string& form : escapeStays)
+        std::cout << " " << form;
+    std::cout << "\n";
 }
 
 } // namespace
