@@ -85,11 +85,15 @@ void TFelhaszE::FormShow(TObject*) {
     FillNames(session_, ComboBox1, "Geptip", "Erogepek");
     FillNames(session_, ComboBox2, "Gepnev", "Munkagepek");
     // The machines preset by the opener (an operation's own) start current; one that is
-    // not an own machine any more (retired, a service provider's) leaves no row current,
-    // so that choosing the other side's machine does not change this one.
+    // not an own machine (retired, a service provider's, none) leaves no row current, so
+    // that choosing the other side's machine does not change this one.
     for (auto [grid, code] : {std::pair{DBGrid1, TractorCode}, std::pair{DBGrid2, ImplementCode}})
-        if (code != res::kNoMachineCode)
+        if (Stored(code))
             grid->ShowStored("Gepkod", db::Value(code));
+}
+
+bool TFelhaszE::Stored(const std::string& preset) const {
+    return PresetsStored || preset != res::kNoMachineCode;
 }
 
 void TFelhaszE::FormClose(TObject*, TCloseAction&) {
@@ -121,9 +125,9 @@ void TFelhaszE::Button3Click(TObject*) {
     Close();
 }
 
-// The code of one side: a new service provider's machine, the first or the current own
-// machine, the preset one while no own machine is current, or the no-machine code when
-// there is none.
+// The code of one side: a new service provider's machine, the first own machine when the
+// provider's box is left empty, the own machine picked, the preset one of a record unless
+// another is picked, or the no-machine code when there is none.
 std::string TFelhaszE::Choose(const Side& side, db::TTable& own, ui::TDBGrid* grid,
                               ui::TComboBox* provider, const std::string& preset) {
     if (provider->Enabled() && !provider->Text().empty()) {
@@ -151,12 +155,10 @@ std::string TFelhaszE::Choose(const Side& side, db::TTable& own, ui::TDBGrid* gr
     if (provider->Enabled()) {
         own.SetIndexName(side.codeIndex);
         own.First();
-    } else if (!grid->RowChosen()) {
-        return preset;
+        return own.IsEmpty() ? res::kNoMachineCode : own.FieldByName("Gepkod").AsString();
     }
-    if (own.IsEmpty())
-        return res::kNoMachineCode;
-    return own.FieldByName("Gepkod").AsString();
+    const std::string code = ui::ChosenOrStored(*grid, "Gepkod", Stored(preset) ? preset : "");
+    return code.empty() ? res::kNoMachineCode : code;
 }
 
 void TFelhaszE::Button4Click(TObject*) {

@@ -22,6 +22,10 @@ public:
     std::string TractorCode = "100000";
     std::string ImplementCode = "100000";
     bool MachinesChosen = false;
+    // The preset codes are a record's own (the operation modifier's): each stays, the
+    // no-machine code too, unless the user picks another row or names a provider's machine.
+    // Otherwise a preset no-machine code lets "Rögzít" take the row shown current.
+    bool PresetsStored = false;
 
     db::TTable Table1{session_, "Table1"}; // Erogepek.db, own tractors
     db::TTable Table2{session_, "Table2"}; // Munkagepek.db, own implements
@@ -54,5 +58,6 @@ private:
     struct Side;
     std::string Choose(const Side& side, db::TTable& own, ui::TDBGrid* grid,
                        ui::TComboBox* provider, const std::string& preset);
+    bool Stored(const std::string& preset) const;
 };
 extern TFelhaszE* FelhaszE;

@@ -663,6 +663,7 @@ void TMuvModo::Button3Click(TObject*) {
     ui::OwnedForm<TFelhaszE> dialog(FelhaszE, session_);
     dialog->TractorCode = storedTractor_;
     dialog->ImplementCode = storedImplement_;
+    dialog->PresetsStored = true;
     dialog->ShowModal();
     if (!dialog->MachinesChosen)
         return;

@@ -407,7 +407,7 @@ std::optional<reg::FieldData> TParcmod::ReadGeneralData() {
     Ket.Store(d);
     // A KET the list does not show stays the field's until another is chosen.
     d.ketid = ketid_;
-    if (DBGrid5->RowChosen() && Query4.Active() && !Query4.IsEmpty())
+    if (DBGrid5->RowPicked() && Query4.Active() && !Query4.IsEmpty())
         d.ketid = Query4.FieldByName("Id").AsInteger();
     return d;
 }

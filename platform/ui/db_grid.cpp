@@ -410,6 +410,7 @@ void TDBGrid::dataSetEvent(db::DataEvent event) {
     using db::DataEvent;
     switch (event) {
     case DataEvent::Opened:
+        picked_ = false;
         rebuild();
         return;
     case DataEvent::Closing:
@@ -493,6 +494,7 @@ bool TDBGrid::ShowStored(const std::string& field, const db::Value& key) {
     db::TDataSet* ds = DataSet();
     const bool found = ds && ds->Active() && ds->Locate(field, {key});
     noneShown_ = !found;
+    picked_ = false;
     if (found) {
         showCursor();
         return true;
@@ -557,6 +559,7 @@ void TDBGrid::currentRowChanged(const QModelIndex& current) {
     if (syncing_ || !current.isValid())
         return;
     noneShown_ = false;
+    picked_ = true;
     if (const auto row = model_->viewRow(current.row())) {
         Guarded([&] { moveCursorTo(*row); });
         showCursor();
@@ -616,6 +619,26 @@ void TDBGrid::keyPressEvent(QKeyEvent* event) {
 void TDBGrid::keyReleaseEvent(QKeyEvent* event) {
     keyHandled(OnKeyUp, event);
     QTableView::keyReleaseEvent(event);
+}
+
+// A click on a row picks it, the current one too.
+void TDBGrid::mousePressEvent(QMouseEvent* event) {
+    QTableView::mousePressEvent(event);
+    if (indexAt(event->position().toPoint()).isValid() && currentIndex().isValid())
+        picked_ = true;
+}
+
+// A list without a current row makes its first row current as it takes the focus: that is
+// no pick. A list showing no row shows none still, and one that does shows the cursor's.
+void TDBGrid::focusInEvent(QFocusEvent* event) {
+    const bool hadCurrent = currentIndex().isValid();
+    ++syncing_;
+    QTableView::focusInEvent(event);
+    if (!hadCurrent && noneShown_)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    --syncing_;
+    if (!hadCurrent && !noneShown_)
+        showCursor();
 }
 
 void TDBGrid::mouseDoubleClickEvent(QMouseEvent* event) {

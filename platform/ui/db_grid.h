@@ -153,8 +153,13 @@ public:
     // anew, or the row is gone), no row is shown current until the user picks one or the
     // cursor moves. Whether a row holds the key.
     bool ShowStored(const std::string& field, const db::Value& key);
-    // Whether a row is shown current: the stored one, or one chosen since.
-    bool RowChosen() const { return !noneShown_; }
+    // Whether a row is shown current: the stored one, or one the cursor or the user moved to
+    // since.
+    bool RowShown() const { return !noneShown_; }
+    // Whether the user picked a row on purpose, by mouse or keyboard, since the list was
+    // opened or shown on a stored key. The first row a list makes current as it takes the
+    // focus, or a row the cursor is moved to by the form, is no pick.
+    bool RowPicked() const { return picked_; }
 
     // Events: a click on a cell (after the cursor moved to its row; a key that moves the
     // current row or changes the marked rows runs it too), a double click, and
@@ -170,6 +175,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     friend class TBookmarkList;
@@ -199,6 +206,7 @@ private:
     int syncing_ = 0;         // the grid changes its own view: the handlers stay out
     bool committing_ = false; // the data set asks for the editor's text before a post
     bool noneShown_ = false;  // ShowStored found no row: none is current
+    bool picked_ = false;     // RowPicked
     DataLink link_;           // last: it lets go of the data set first
 };
 

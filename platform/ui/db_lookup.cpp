@@ -173,6 +173,15 @@ TDBLookupListBox::TDBLookupListBox(QWidget* parent)
     });
 }
 
+// The list makes its first row current as it takes the focus: that is no choice, and the
+// row of the key (or none) stays shown.
+void TDBLookupListBox::focusInEvent(QFocusEvent* event) {
+    ++showing_;
+    QListWidget::focusInEvent(event);
+    --showing_;
+    showKey();
+}
+
 std::string TDBLookupListBox::SelectedText() const {
     const int row = keyRow();
     return row < 0 ? std::string() : listText(row);

@@ -110,6 +110,9 @@ public:
 
     std::string SelectedText() const;
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
     void fillItems() override;
     void showKey() override;

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -405,9 +406,23 @@ bool OfferWithStored(TDBGrid& grid, const std::string& offered, const std::strin
 
 std::string ChosenOrStored(TDBGrid& grid, const std::string& keyField, const std::string& stored) {
     db::TDataSet* list = grid.DataSet();
-    if (!grid.RowChosen() || !list || !list->Active() || list->IsEmpty())
+    if (!grid.RowPicked() && !stored.empty())
+        return stored;
+    if (!grid.RowShown() || !list || !list->Active() || list->IsEmpty())
         return stored;
     return list->FieldByName(keyField).AsString();
+}
+
+std::vector<std::string> ShownValues(const QWidget& box) {
+    std::vector<std::string> values;
+    for (const QLineEdit* edit : box.findChildren<QLineEdit*>())
+        values.push_back(edit->text().toStdString());
+    for (const QComboBox* combo : box.findChildren<QComboBox*>())
+        values.push_back(combo->currentText().toStdString());
+    for (const QAbstractButton* button : box.findChildren<QAbstractButton*>())
+        if (button->isCheckable())
+            values.push_back(button->isChecked() ? "1" : "0");
+    return values;
 }
 
 } // namespace ui

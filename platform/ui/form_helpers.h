@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -74,9 +75,16 @@ void WriteMasked(db::TField& field, const TMaskEdit& box);
 // the stored key then, unless the user picks another. An empty key offers `offered` alone.
 bool OfferWithStored(TDBGrid& grid, const std::string& offered, const std::string& keyField,
                      const std::string& key);
-// The key the save writes for such a list: the grid's current row's, or `stored` while no
-// row is current.
+// The key the save writes for a list that offers a reference: the row the user picked on
+// purpose (TDBGrid::RowPicked), else `stored`. Without a stored key (a new record) the row
+// shown current counts as picked, and none shown gives "".
 std::string ChosenOrStored(TDBGrid& grid, const std::string& keyField, const std::string& stored);
+
+// What the inputs of a box show: the texts of its edit and combo boxes, the ticks of its
+// check and radio buttons (a date picker's text and tick among them). A box confirmed
+// showing what it showed when it opened writes nothing: a value unchanged is not written
+// again, where writing it would round it anew or fill fields that were left empty.
+std::vector<std::string> ShownValues(const QWidget& box);
 
 // An edit box shown over a live list (a group box or panel the list's "new" and "modify"
 // open): while it is shown, every other control of its parent (the list, the list's

@@ -12,6 +12,8 @@
 #include "resources/stock.h"
 #include "support/table_rows.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QScrollBar>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -718,12 +720,40 @@ TEST_F(ModifyOperationTest, ChoosingOneMachineKeepsTheOtherStoredOne) {
             t.FieldByName("Tul").SetAsInteger(0);
         });
     forms.On<TFelhaszE>([](TFelhaszE& dialog) {
-        dialog.DBGrid2->ShowStored("Gepkod", db::Value(std::string("100003")));
+        dialog.DBGrid2->selectRow(0); // "Aaa" clicked
         dialog.Button4->click();
     });
     Run([](TMuvModo& f) { f.Button3->click(), f.Button2->click(); });
     EXPECT_EQ(Stored("Erogepkod"), "100001"); // retired since: kept
     EXPECT_EQ(Stored("Munkagepkod"), "100003");
+}
+
+// A list makes its first row current as it takes the focus: that picks no machine. A
+// retired tractor stays, and so does none when only the implement is picked.
+TEST_F(ModifyOperationTest, TheMachineDialogKeepsTheStoredMachinesUnlessOthersArePicked) {
+    AddRow(session, "Erogepek", "Gepkod=100003|Geptip=JD 6120|Tul=0");
+    AddRow(session, "Munkagepek", "Gepkod=100004|Gepnev=Tárcsa|Tul=0");
+    auto focus = [](QWidget* grid) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(grid, &in);
+    };
+    forms.On<TFelhaszE>([&](TFelhaszE& dialog) {
+        focus(dialog.DBGrid1), focus(dialog.DBGrid2);
+        EXPECT_FALSE(dialog.DBGrid1->RowPicked());
+        dialog.Button4->click();
+    });
+    Run([](TMuvModo& f) { f.Button3->click(), f.Button2->click(); });
+    EXPECT_EQ(Stored("Erogepkod"), "100001"); // retired: kept
+    EXPECT_EQ(Stored("Munkagepkod"), "100002");
+    testenv::SetFirstRow(session, "ElvMuv", {{"Erogepkod", "100000"}});
+    forms.On<TFelhaszE>([&](TFelhaszE& dialog) {
+        focus(dialog.DBGrid1);
+        dialog.DBGrid2->selectRow(0);
+        dialog.Button4->click();
+    });
+    Run([](TMuvModo& f) { f.Button3->click(), f.Button2->click(); });
+    EXPECT_EQ(Stored("Erogepkod"), "100000");
+    EXPECT_EQ(Stored("Munkagepkod"), "100004");
 }
 
 TEST_F(ModifyOperationTest, WaterPointsAreKeptAtOnceAndTheChosenOneIsSaved) {

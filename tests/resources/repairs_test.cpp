@@ -8,6 +8,13 @@
 
 namespace {
 
+// The user clicks the row the list's cursor is on.
+void ClickCurrentRow(ui::TDBGrid& grid) {
+    const QModelIndex row = grid.currentIndex();
+    grid.setCurrentIndex(QModelIndex());
+    grid.setCurrentIndex(row);
+}
+
 using restest::AddMachine;
 
 class Repairs : public restest::ResourcesTest {
@@ -103,6 +110,7 @@ TEST_F(Repairs, ModifyKeepsTheIdAndDeleteAsksFirst) {
         EXPECT_EQ(f.Edit1->Text(), "olajcsere");
         EXPECT_EQ(f.Table2.FieldByName("Gepkod").AsString(), "100001");
         ASSERT_TRUE(f.Table2.Locate("Gepkod", {db::Value(std::string("100002"))}));
+        ClickCurrentRow(*f.DBGrid2);
         f.Edit1->SetText("olaj- és szűrőcsere");
         f.Button6->click();
         EXPECT_EQ(Listed(f, "Hiba"), (std::vector<std::string>{"olaj- és szűrőcsere", "fék"}));
@@ -133,6 +141,7 @@ TEST_F(Repairs, AModifiedRepairKeepsItsRetiredMachine) {
                 EXPECT_TRUE((tractors ? f.DBGrid2 : f.DBGrid3)->currentIndex().isValid());
                 if (*picked) {
                     ASSERT_TRUE(machines.Locate("Gepkod", {db::Value(std::string(picked))}));
+                    ClickCurrentRow(*(tractors ? f.DBGrid2 : f.DBGrid3));
                 }
                 f.Edit2->SetText("Nagy Béla");
                 f.Button6->click();
