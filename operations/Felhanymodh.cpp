@@ -460,6 +460,7 @@ void TFelhAnyMod::OpenQuantityBox(UseList& list) {
     Panel1->Show();
     Panel1->BringToFront();
     Edit1->SetText(sys::floatToText(list.uses->FieldByName(list.dose).AsFloat()));
+    shownBox_ = ui::ShownValues(*Panel1);
     Edit1->SetFocus();
 }
 
@@ -485,6 +486,14 @@ void TFelhAnyMod::Button4Click(TObject*) {
     }
     UseList& list = *changing_;
     db::TQuery& uses = *list.uses;
+    // The dose confirmed as it was shown writes nothing: booked again, the withdrawal would
+    // be rounded anew, unlike the one the entry booked.
+    if (ui::ShownValues(*Panel1) == shownBox_) {
+        list.grid->SetFocus();
+        Panel1->Hide();
+        return;
+    }
+    const double dose = sys::parseFloat(Edit1->Text());
     const std::string key = uses.FieldByName("Felhkod").AsString();
     const std::string materialCode = uses.FieldByName("Anyagkod").AsString();
     const auto materialUnit = MaterialUnit(materialCode);
@@ -493,7 +502,6 @@ void TFelhAnyMod::Button4Click(TObject*) {
                        ui::mtError, {ui::mbOK});
         return;
     }
-    const double dose = sys::parseFloat(Edit1->Text());
     const std::string useUnit = uses.FieldByName(list.unit).AsString();
     const double useFactor = UnitFactorOf(useUnit);
     const double ter = OperationArea();
@@ -538,6 +546,7 @@ void TFelhAnyMod::Button18Click(TObject*) {
     // own kind, so that "Ok" does not wipe it. Neither keeps the buttons as they are.
     if (any && !CheckManureKind(""))
         CheckManureKind("_1");
+    shownBox_ = ui::ShownValues(*GroupBox1);
     GroupBox1->SetBounds(8, 64, GroupBox1->Width(), GroupBox1->Height());
     GroupBox1->Show();
     GroupBox1->BringToFront();
@@ -568,7 +577,7 @@ void TFelhAnyMod::Button20Click(TObject*) {
         !NumericInt->IsValidFor(Edit8->Text(), "Kálium %", "Tapanyagok", "Nit"))
         return;
     const std::string text = ops::NutrientPercentText(Edit6->Text(), Edit7->Text(), Edit8->Text());
-    if (Query3.Active() && !Query3.IsEmpty()) {
+    if (Query3.Active() && !Query3.IsEmpty() && ui::ShownValues(*GroupBox1) != shownBox_) {
         ops::UpdateRecordedUse(
             session_, Query3.FieldByName("Felhkod").AsString(), [&](db::TTable& use) {
                 use.FieldByName("Felelos").SetAsString(text);
@@ -591,6 +600,7 @@ void TFelhAnyMod::Button21Click(TObject*) {
     DateTimePicker1->SetEnabled(dated);
     if (dated)
         DateTimePicker1->SetDate(Query3.FieldByName("Betido").AsDateTime());
+    shownBox_ = ui::ShownValues(*GroupBox2);
     GroupBox2->Show();
     GroupBox2->BringToFront();
 }
@@ -610,7 +620,7 @@ void TFelhAnyMod::SetIncorporationDate(const std::string& felhkod,
 }
 
 void TFelhAnyMod::OClick(TObject*) {
-    if (Query3.Active() && !Query3.IsEmpty()) {
+    if (Query3.Active() && !Query3.IsEmpty() && ui::ShownValues(*GroupBox2) != shownBox_) {
         const std::optional<sys::DateTime> day =
             CheckBox1->Checked() ? std::optional(DateTimePicker1->Date()) : std::nullopt;
         db::SessionTransaction transaction(session_);

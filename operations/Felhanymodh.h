@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TFelhAnyMod : public ui::TForm {
 public:
@@ -153,7 +154,8 @@ private:
         int boxTop;            // where the quantity box stands over its buttons
     };
     UseList lists_[3];
-    UseList* changing_ = nullptr; // the list the quantity box works on
+    UseList* changing_ = nullptr;       // the list the quantity box works on
+    std::vector<std::string> shownBox_; // what the box open showed as it opened (ShownValues)
 
     void DeleteUse(UseList& list);
     bool CheckManureKind(const std::string& suffix);

@@ -346,6 +346,10 @@ void WriteDateMarker(db::Session& session, sys::DateTime day, std::string_view l
     table.SetFiltered(true);
     db::SessionTransaction transaction(session);
     table.Open();
+    // The day's marker, alone, stays as it is: a form opened again writes nothing.
+    if (table.RecordCount() == 1 && !table.FieldByName("Datum").IsNull() &&
+        table.FieldByName("Datum").AsDateTime() == sys::datePart(day))
+        return;
     while (!table.IsEmpty())
         table.Delete();
     table.SetFiltered(false);

@@ -132,7 +132,8 @@ std::map<std::string, double> StocksOnDate(db::Session& session, sys::DateTime d
                                            std::string_view ledger = "Raktarmozgas");
 
 // The date marker of a stock form's activation: deletes every ledger row without a
-// material code, then writes one dated `day`, in one transaction.
+// material code, then writes one dated `day`, in one transaction; a lone marker of `day`
+// is left as it is.
 void WriteDateMarker(db::Session& session, sys::DateTime day,
                      std::string_view ledger = "Raktarmozgas");
 

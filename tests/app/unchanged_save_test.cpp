@@ -20,8 +20,11 @@
 #include "register/Parcmodh.h"
 #include "register/Ujparcella.h"
 #include "register/Ujtulajok.h"
+#include "resources/stock.h"
 #include "support/table_rows.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -123,8 +126,17 @@ const std::map<std::string, std::string> kLeftOut = [] {
     return forms;
 }();
 
+// The button of `caption` (any case), the `nth` of those shown and enabled.
+ui::TButton* ButtonCaptioned(ui::TForm& form, const std::string& caption, int nth) {
+    return Find<ui::TButton>(form, [&](ui::TButton& b) {
+        return b.text().toLower() == QString::fromStdString(caption).toLower() && nth-- == 0;
+    });
+}
+
 // Plays one form: the list's row `row` chosen, "modify", then "save"; a form opened from it
-// is saved the same way. Notes what it found.
+// is saved the same way. Before a form of a class `dialogs` names is saved, each of its
+// lists takes the focus and the buttons named are clicked in turn ("caption" or
+// "caption@n", the nth of that caption). Notes what it found.
 class Saver : public ui::ModalDriver {
 public:
     void Run(ui::TForm& form) override {
@@ -133,14 +145,19 @@ public:
         if (depth_ == 1) {
             name = testui::ClassName(typeid(form));
             Play(form);
-        } else if (ui::TButton* save = ButtonNamed(form, {"rögzít", "rendben", "mentés"})) {
+        } else {
             nested.insert(testui::ClassName(typeid(form)));
-            save->Click();
-            saved = true;
+            PlayDialogs(form);
+            if (ui::TButton* save = ButtonNamed(form, {"rögzít", "rendben", "mentés"})) {
+                save->Click();
+                saved = true;
+            }
         }
         --depth_;
         form.SetModalResult(ui::mrCancel);
     }
+    std::map<std::string, std::vector<std::string>> dialogs;
+    std::set<std::string> clicked; // "class: caption" of the buttons clicked
     int row = 0;
     int rows = 0; // of the list
     bool saved = false;
@@ -184,9 +201,30 @@ private:
         if (modify)
             modify->Click();
         testui::ProcessEvents();
+        PlayDialogs(form);
         if (ui::TButton* save = ButtonNamed(form, {"rögzít", "rendben", "mentés"})) {
             save->Click();
             saved = true;
+        }
+    }
+    void PlayDialogs(ui::TForm& form) {
+        const std::string type = testui::ClassName(typeid(form));
+        if (!dialogs.count(type))
+            return;
+        for (ui::TDBGrid* list : form.findChildren<ui::TDBGrid*>())
+            if (list->isVisibleTo(&form) && list->isEnabled()) {
+                QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+                QApplication::sendEvent(list, &in);
+            }
+        for (const std::string& step : dialogs.at(type)) {
+            const std::size_t at = step.find('@');
+            const std::string caption = step.substr(0, at);
+            const int nth = at == std::string::npos ? 0 : std::stoi(step.substr(at + 1));
+            if (ui::TButton* button = ButtonCaptioned(form, caption, nth)) {
+                clicked.insert(type + ": " + step);
+                button->Click();
+                testui::ProcessEvents();
+            }
         }
     }
     int depth_ = 0;
@@ -454,6 +492,112 @@ TEST_F(CancelledEdit, EveryEditFormLeftUnsavedAfterItsDialogsWroteLeavesEveryTab
     std::cout << cases.size() << " edit forms left unsaved three ways; Esc keeps open:";
     for (const std::string& form : escapeStays)
         std::cout << " " << form;
+    std::cout << "\n";
+}
+
+// The dialogs the edit forms open, each confirmed with nothing changed: the command that
+// reaches the form, and the buttons clicked on each form before it is saved (a form named
+// with none has its lists focused only).
+struct DialogCase {
+    const char* command;
+    const char* dialog;
+    std::map<std::string, std::vector<std::string>> steps;
+};
+const std::string kUses = "Felhasznált anyagok módosítása";
+const DialogCase kDialogs[] = {
+    {"TMuvModVal", "machines", {{"TMuvModo", {"Felhasznált gépek módosítása"}}, {"TFelhaszE", {}}}},
+    {"TMuvModVal",
+     "fertiliser dose",
+     {{"TMuvModo", {kUses}}, {"TFelhAnyMod", {"Mennyiség módosítása", "OK"}}}},
+    {"TMuvModVal",
+     "pesticide dose",
+     {{"TMuvModo", {kUses}}, {"TFelhAnyMod", {"Mennyiség módosítása@1", "OK"}}}},
+    {"TMuvModVal",
+     "seed dose",
+     {{"TMuvModo", {kUses}}, {"TFelhAnyMod", {"Mennyiség módosítása@2", "OK"}}}},
+    {"TMuvModVal",
+     "nutrient shares",
+     {{"TMuvModo", {kUses}}, {"TFelhAnyMod", {"Hatóanyag mód.", "Ok"}}}},
+    {"TMuvModVal",
+     "incorporation date",
+     {{"TMuvModo", {kUses}}, {"TFelhAnyMod", {"Talajbaművelés időpontja", "OK"}}}},
+    {"TMuvModVal",
+     "pesticide item",
+     {{"TMuvModo", {kUses}}, {"TFelhAnyMod", {"Tétel módosítása", "Rögzítés"}}}},
+    {"TMuvModVal", "irrigation", {{"TMuvModo", {"Öntözési adatok", "Ok"}}}},
+    {"TMuvModVal", "workers", {{"TMuvModo", {"Munkavégző személyek", "Rendben"}}}},
+    {"TMuvModVal",
+     "employees",
+     {{"TMuvModo", {"Munkavégző személyek", "További alkalmazottak", "Rendben"}},
+      {"TSzemelyek", {"Módosítás", "Rögzít"}}}},
+    {"TMuvModVal", "observation", {{"TMuvModo", {"Növényvédelmi megfigyelés", "ok"}}}},
+    {"TParcmod", "KET list", {{"TParcmod", {}}}},
+    {"TParcmod",
+     "nutrient plan",
+     {{"TParcmod", {"Tápanyag-gazdálkodási terv"}}, {"TTapterv", {"Módosítás", "Rögzítés"}}}},
+    {"TLegeltetes",
+     "species",
+     {{"TLegeltetes", {"+"}}, {"TAllatfajta", {"Módosítás", "rögzítés"}}}},
+    {"TLegeltetes",
+     "age groups",
+     {{"TLegeltetes", {"+@1"}}, {"TKorcsoportok", {"Módosítás", "rögzítés"}}}},
+};
+
+class UnchangedDialogs : public UnchangedSave {
+protected:
+    UnchangedDialogs() {
+        // Today's date marker, as a stock form opened today leaves it. Each operation uses a
+        // fertiliser, a pesticide and a seed, booked with quantities a recount would round
+        // otherwise.
+        res::WriteDateMarker(session, sys::today());
+        opstest::AddPesticide(session, "200000", "Decis", "l");
+        AddRow(session, "Vetomagok", "Magkod=300000|Nev=GK Öthalom|Mert=kg|Magfaj=1");
+        AddRow(session, "Magfajtak", "Fajkod=1|Faj=búza");
+        for (const std::string material : {"100000", "200000", "300000"})
+            opstest::Buy(session, material, 500, sys::encodeDate(2010, 1, 4));
+        for (int i = 0; i < 3; ++i) {
+            const std::string n = std::to_string(i), code = "10000" + n;
+            AddRow(session, "Raktarmozgas",
+                   "Anyagkod=100000|Menny=-10,05025|Datum=2010. 03. 05.|Felhanykod=" + code);
+            for (const auto& [kind, material] : {std::pair{"1", "200000"}, {"2", "300000"}}) {
+                const std::string use = std::string(material).substr(0, 1) + "0000" + n;
+                AddRow(session, "felhanyag",
+                       "Felhkod=" + use + "|Muvkod=" + code + "|Tablakod=" + code +
+                           "|Anyagkod=" + material + "|Anyagtip=00000" + kind + "|Menny=1,5|Mert=" +
+                           (kind[0] == '1' ? "l" : "kg") + "|Permetle=300|Felelos=Nagy Béla");
+                AddRow(session, "Raktarmozgas",
+                       std::string("Anyagkod=") + material +
+                           "|Menny=-0,15075|Datum=2010. 03. 05.|Felhanykod=" + use);
+            }
+        }
+    }
+};
+
+TEST_F(UnchangedDialogs, EveryDialogConfirmedWithoutAChangeWritesNothing) {
+    std::map<std::string, int> covered; // dialog: records
+    for (const DialogCase& c : kDialogs) {
+        saver.dialogs = c.steps;
+        for (saver.row = 0;; ++saver.row) {
+            saver.clicked.clear();
+            const Snapshot before = Take(session);
+            const std::size_t shown = agree.shown.size();
+            Folap1->RunCommand(c.command);
+            const std::string on = std::string(c.dialog) + " on row " + std::to_string(saver.row);
+            EXPECT_EQ(Differences(before, Take(session)), "") << on;
+            EXPECT_EQ(agree.Refusals(shown), std::vector<std::string>{}) << on;
+            std::size_t steps = 0; // a record without the row the dialog works on has fewer
+            for (const auto& [form, clicks] : c.steps)
+                steps += clicks.size();
+            covered[c.dialog] += saver.clicked.size() == steps;
+            if (saver.row + 1 >= saver.rows)
+                break;
+        }
+    }
+    std::cout << covered.size() << " dialogs confirmed unchanged, on records:";
+    for (const auto& [dialog, records] : covered) {
+        std::cout << " " << dialog << " (" << records << ")";
+        EXPECT_GT(records, 0) << dialog;
+    }
     std::cout << "\n";
 }
 

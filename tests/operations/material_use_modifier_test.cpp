@@ -137,6 +137,24 @@ TEST_F(MaterialUseModifierTest, AChangedOrAddedDoseBooksTheExactQuantityOfTheAre
     EXPECT_EQ(Withdrawal("100001"), std::vector<std::string>{"-216"});
 }
 
+// 100,5 kg/ha on 12 345 m² booked -124,06725 kg at the entry; the dose confirmed as shown
+// rewrites neither the use nor the withdrawal (as a whole unit it would be -124,068).
+TEST_F(MaterialUseModifierTest, AnUnchangedDoseConfirmedWritesNothing) {
+    Buy(session, "100000", 900, kDay - 10);
+    AddOperation("100001", 12345);
+    AddUse("100000", "100000", "000000", 100.5, "kg", -124.06725, "100001");
+    Open(
+        [&](TFelhAnyMod& f) {
+            f.Button2->Click();
+            EXPECT_EQ(f.Edit1->Text(), "100,5");
+            f.Button4->Click();
+            EXPECT_FALSE(f.Panel1->Visible());
+        },
+        "100001");
+    EXPECT_EQ(Withdrawal("100000"), std::vector<std::string>{"-124,06725"});
+    EXPECT_EQ(Column("felhanyag", "Menny"), std::vector<std::string>{"100,5"});
+}
+
 TEST_F(MaterialUseModifierTest, ADoseInGramsOfAMaterialKeptInKilogramsIsConverted) {
     AddOperation("100001", 20000);
     AddUse("100000", "100000", "000000", 250, "g", -0.5, "100001");
