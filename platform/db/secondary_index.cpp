@@ -53,6 +53,21 @@ std::uint16_t getShort(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(((p[0] << 8) | p[1]) ^ 0x8000);
 }
 
+// A hash of one index record, for the sum that compares the index's records with the
+// table's whatever their order (well mixed, so that no two small differences cancel).
+std::uint64_t recordHash(const std::uint8_t* p, std::size_t n) {
+    std::uint64_t h = 0x9E3779B97F4A7C15u ^ n;
+    for (std::size_t at = 0; at < n; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p + at, std::min<std::size_t>(8, n - at));
+        h = (h ^ word) * 0xBF58476D1CE4E5B9u;
+        h ^= h >> 31;
+    }
+    h ^= h >> 30;
+    h *= 0x94D049BB133111EBu;
+    return h ^ (h >> 31);
+}
+
 // The header of a file on disk, read outside any pager (before it is attached); its
 // counters are not checked against the file's size: that is verify's part.
 TableHeader readHeaderOf(const fs::path& path) {
@@ -182,12 +197,16 @@ struct SecondaryIndex::Impl {
 
     std::vector<std::uint8_t> fromRaw(std::span<const std::uint8_t> raw, std::uint16_t hint) const {
         std::vector<std::uint8_t> out(keySize + 2, 0);
+        fromRaw(raw, hint, out.data());
+        return out;
+    }
+    // The index record into `out` (keySize + 2 bytes, every one written).
+    void fromRaw(std::span<const std::uint8_t> raw, std::uint16_t hint, std::uint8_t* out) const {
         for (const Part& p : parts)
-            std::memcpy(out.data() + p.to, raw.data() + p.from, p.size);
+            std::memcpy(out + p.to, raw.data() + p.from, p.size);
         const std::uint16_t stored = hint ^ 0x8000u;
         out[keySize] = static_cast<std::uint8_t>(stored >> 8);
         out[keySize + 1] = static_cast<std::uint8_t>(stored);
-        return out;
     }
 
     std::vector<std::uint8_t> fromValues(const Record& values, std::uint16_t hint) const {
@@ -326,6 +345,7 @@ struct SecondaryIndex::Impl {
     }
 
     std::string check() const;
+    std::string firstDifference(const std::vector<std::uint8_t>& actual) const;
 
     // Visits the index records from `key`; should a block disagree with the chain the Y
     // file told, `restart` drops what the visits gathered, the chain is walked and the
@@ -378,22 +398,31 @@ std::string SecondaryIndex::Impl::check() const {
     } catch (const DbError& e) {
         return e.what();
     }
-    const auto wanted = expected();
+    // One pass over each side, without sorting: the index's records follow each other in
+    // index order, and they are the table's (as many, the same sum of their hashes).
     const std::size_t size = keySize + 2;
-    if (actual.size() != wanted.size())
+    std::uint64_t tableSum = 0;
+    std::size_t tableRecords = 0;
+    std::vector<std::uint8_t> record(size);
+    table.scan([&](RecordPos pos, std::span<const std::uint8_t> raw) {
+        fromRaw(raw, pos.block, record.data());
+        tableSum += recordHash(record.data(), size);
+        ++tableRecords;
+        return true;
+    });
+    if (actual.size() != tableRecords * size)
         return x + ": its blocks hold " + std::to_string(actual.size() / size) +
-               " index records, the table " + std::to_string(wanted.size() / size) + " records";
-    for (std::size_t i = 0; i * size < wanted.size(); ++i) {
-        const std::uint8_t* a = actual.data() + i * size;
-        const std::uint8_t* w = wanted.data() + i * size;
-        if (std::memcmp(a, w, keySize) != 0)
-            return x + ": index record " + std::to_string(i + 1) +
+               " index records, the table " + std::to_string(tableRecords) + " records";
+    std::uint64_t indexSum = 0;
+    for (std::size_t at = 0; at < actual.size(); at += size) {
+        const std::span<const std::uint8_t> here(actual.data() + at, size);
+        if (at > 0 && compare(std::span(actual.data() + at - size, size), here) > 0)
+            return x + ": index record " + std::to_string(at / size + 1) +
                    " does not match the table's records in index order";
-        if (std::memcmp(a + keySize, w + keySize, 2) != 0)
-            return x + ": index record " + std::to_string(i + 1) + " points at block " +
-                   std::to_string(getShort(a + keySize)) + ", its record is in block " +
-                   std::to_string(getShort(w + keySize));
+        indexSum += recordHash(here.data(), size);
     }
+    if (indexSum != tableSum)
+        return firstDifference(actual);
     const std::string y = yPath.filename().string();
     std::uint16_t root = 0;
     std::uint8_t levels = 0;
@@ -407,6 +436,26 @@ std::string SecondaryIndex::Impl::check() const {
     if (blocks->readYBlocks() != image)
         return y + ": the block index does not match its index file";
     return {};
+}
+
+// The first index record that differs from the table's records sorted in index order
+// (a disagreement the one-pass check found, named as exactly as it can be).
+std::string SecondaryIndex::Impl::firstDifference(const std::vector<std::uint8_t>& actual) const {
+    const std::string x = xPath.filename().string();
+    const auto wanted = expected();
+    const std::size_t size = keySize + 2;
+    for (std::size_t i = 0; i * size < wanted.size() && i * size < actual.size(); ++i) {
+        const std::uint8_t* a = actual.data() + i * size;
+        const std::uint8_t* w = wanted.data() + i * size;
+        if (std::memcmp(a, w, keySize) != 0)
+            return x + ": index record " + std::to_string(i + 1) +
+                   " does not match the table's records in index order";
+        if (std::memcmp(a + keySize, w + keySize, 2) != 0)
+            return x + ": index record " + std::to_string(i + 1) + " points at block " +
+                   std::to_string(getShort(a + keySize)) + ", its record is in block " +
+                   std::to_string(getShort(w + keySize));
+    }
+    return x + ": its records are not the table's";
 }
 
 // --- the public calls -------------------------------------------------------------
