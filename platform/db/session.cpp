@@ -12,11 +12,13 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace db {
@@ -143,26 +145,215 @@ void SharedTable::addFields(const std::vector<FieldDef>& fields) {
     ++version_;
 }
 
+namespace {
+
+// A file's status and the checksum of its header (its first headerSize bytes, as the
+// header's own size field gives them), from one open of the file; none when it cannot
+// be read.
+struct HeaderStamp {
+    struct stat st {};
+    std::uint32_t checksum = 0;
+};
+
+bool readFully(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got =
+            ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+std::optional<HeaderStamp> headerStamp(const std::filesystem::path& path,
+                                       int (*status)(int fd, struct stat* out) = nullptr) {
+    struct Descriptor {
+        int fd;
+        ~Descriptor() {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } const file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    const int fd = file.fd;
+    if (fd < 0)
+        return std::nullopt;
+    HeaderStamp out;
+    if ((status ? status(fd, &out.st) : ::fstat(fd, &out.st)) != 0 || out.st.st_size < 4)
+        return std::nullopt;
+    const auto size = static_cast<std::uint64_t>(out.st.st_size);
+    // One read takes the whole header of every table and index file the program writes.
+    std::array<std::uint8_t, 4096> first{};
+    const std::size_t head = static_cast<std::size_t>(std::min<std::uint64_t>(size, first.size()));
+    if (!readFully(fd, 0, std::span(first).first(head)))
+        return std::nullopt;
+    const std::size_t headerSize =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, first[2] | (first[3] << 8)));
+    if (headerSize <= head) {
+        out.checksum = crc32(std::span(first).first(headerSize));
+        return out;
+    }
+    std::vector<std::uint8_t> header(headerSize);
+    if (!readFully(fd, 0, header))
+        return std::nullopt;
+    out.checksum = crc32(header);
+    return out;
+}
+
+// A digest of the bytes [begin, end) of a file (four lanes of 64-bit multiply-rotate
+// rounds over its 8-byte words, then its last bytes); none when they cannot be read.
+std::optional<std::uint64_t> rangeDigest(int fd, std::uint64_t begin, std::uint64_t end) {
+    constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87u, kPrime2 = 0xC2B2AE3D27D4EB4Fu;
+    const auto round = [](std::uint64_t lane, std::uint64_t word) {
+        lane += word * kPrime2;
+        return ((lane << 31) | (lane >> 33)) * kPrime1;
+    };
+    std::array<std::uint64_t, 4> lanes{1, kPrime1, kPrime2, begin};
+    std::vector<std::uint8_t> chunk(
+        static_cast<std::size_t>(std::min<std::uint64_t>(end - begin, 1 << 20)));
+    std::uint64_t tail = 0;
+    for (std::uint64_t at = begin; at < end;) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(end - at, chunk.size()));
+        if (!readFully(fd, at, std::span(chunk).first(want)))
+            return std::nullopt;
+        std::size_t i = 0;
+        for (; i + 32 <= want; i += 32)
+            for (std::size_t lane = 0; lane < 4; ++lane) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, chunk.data() + i + 8 * lane, 8);
+                lanes[lane] = round(lanes[lane], word);
+            }
+        for (; i < want; ++i) // only at the end: every chunk but the last is whole
+            tail = round(tail, chunk[i]);
+        at += want;
+    }
+    std::uint64_t out = round(end - begin, tail);
+    for (const std::uint64_t lane : lanes)
+        out = round(out, lane);
+    return out;
+}
+
+// A digest of a file's whole content, never 0; 0 when it cannot be read. It tells a
+// file another hand wrote from the one the engine left where the file's times cannot
+// (they move in whole seconds, or the file system keeps no change time). A large file
+// is read in four parts at once (a table of 200 000 operations is 100 MB).
+std::uint64_t contentDigest(const std::filesystem::path& path) {
+    struct Descriptor {
+        int fd;
+        ~Descriptor() {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } const file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    struct stat st {};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0)
+        return 0;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    constexpr std::uint64_t kPartSize = 8 << 20;
+    const std::size_t parts = size < 2 * kPartSize ? 1 : 4;
+    const std::uint64_t each = size / parts / 32 * 32;
+    std::vector<std::optional<std::uint64_t>> digests(parts);
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t part = 1; part < parts; ++part)
+            helpers.emplace_back([&, part] {
+                digests[part] =
+                    rangeDigest(file.fd, part * each, part + 1 == parts ? size : (part + 1) * each);
+            });
+        digests[0] = rangeDigest(file.fd, 0, parts == 1 ? size : each);
+    }
+    std::uint64_t out = size;
+    for (const auto& digest : digests) {
+        if (!digest)
+            return 0;
+        out = (out ^ *digest) * 0x9E3779B185EBCA87u;
+    }
+    // One byte past the size read: a file grown while it was read is not taken as read.
+    std::uint8_t past = 0;
+    return ::pread(file.fd, &past, 1, static_cast<off_t>(size)) == 0 ? out | 1 : 0;
+}
+
+} // namespace
+
 // The stamps of the indexes last found agreeing with their tables, by the index's file
 // name in the folder, read from the folder's check file at the first use and written
 // back (whole, under a temporary name first) whenever one is added. The file ends with
 // a checksum line: a file cut short or changed by hand is ignored, and every index is
-// checked then. On a file system that keeps no status-change time (keepsChangeTimes)
-// nothing is trusted: a copy put over an index with its size and time would pass.
+// checked then.
+//
+// A file's part of a stamp: its size, modification time, header checksum, status-change
+// time and identity, and a digest of its whole content where those cannot tell another
+// hand's write from the engine's own: on a file system that keeps no status-change time
+// (keepsChangeTimes), and where the times are whole seconds and the file changed within
+// the last two, so that a copy put over it in the same second would leave them as they
+// are. The engine's own write is then known by its content, without waiting for the
+// clock; the digest is read again only for a stamp that holds one.
 struct Session::CheckedIndexes {
+    // A stamp: the data file's part, the X file's and the Y file's.
+    struct Stamp {
+        std::filesystem::path yPath;
+        std::vector<std::uint64_t> files; // kPartSize values per file
+    };
+    // What the trust of one table's indexes took of its data file, once for all of them.
+    struct Table {
+        std::size_t known = 0;  // indexes found agreeing by their stamps
+        bool byContent = false; // a digest was read to trust one
+        std::optional<std::vector<std::uint64_t>> dbPart;
+        std::optional<std::uint64_t> dbDigest;
+    };
+
     std::filesystem::path dir;
     io::Vfs* vfs = &io::realVfs(); // the session's file layer
+    FileTimes model;
     bool loaded = false;
+    std::size_t checks = 0; // indexes not known agreeing when opened
     std::optional<bool> keepsTimes;
-    std::map<std::string, IndexStamp> stamps;
+    std::map<std::string, Stamp> stamps;
 
-    static constexpr const char* kMagic = "FARMIDX2";
-    static constexpr std::size_t kStampSize = 3 * kFileStampSize; // the data file, X and Y
+    static constexpr const char* kMagic = "FARMIDX3";
+    static constexpr std::size_t kPartSize = 7; // the last: the content's digest, or 0
+    static constexpr std::size_t kStampSize = 3 * kPartSize;
 
-    bool usable() {
+    bool timesTell() {
         if (!keepsTimes)
-            keepsTimes = keepsChangeTimes(dir);
+            keepsTimes = model.keepsChangeTimes ? *model.keepsChangeTimes : keepsChangeTimes(dir);
         return *keepsTimes;
+    }
+
+    // A file's size, modification time, header checksum, status-change time and identity,
+    // with 0 for its digest; empty when it cannot be read.
+    std::vector<std::uint64_t> statusPart(const std::filesystem::path& path) const {
+        const auto read = headerStamp(path, model.status);
+        if (!read)
+            return {};
+        const struct stat& st = read->st;
+        return {static_cast<std::uint64_t>(st.st_size),
+                static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
+                    static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
+                read->checksum,
+                static_cast<std::uint64_t>(st.st_ctim.tv_sec) * 1000000000u +
+                    static_cast<std::uint64_t>(st.st_ctim.tv_nsec),
+                static_cast<std::uint64_t>(st.st_dev),
+                static_cast<std::uint64_t>(st.st_ino),
+                0};
+    }
+    // A file's part as the engine leaves it: with its digest where the times cannot tell
+    // (`mayDigest` false: empty then).
+    std::vector<std::uint64_t> partToKeep(const std::filesystem::path& path, bool mayDigest) {
+        const auto read = headerStamp(path, model.status);
+        if (!read)
+            return {};
+        const bool timesVouch = timesTell() && (!coarseTimes(read->st) || settled(read->st));
+        if (!timesVouch && !mayDigest)
+            return {};
+        std::vector<std::uint64_t> part = statusPart(path);
+        if (!part.empty() && !timesVouch && (part[kPartSize - 1] = contentDigest(path)) == 0)
+            return {};
+        return part;
     }
 
     std::filesystem::path file() const { return dir / kIndexCheckFile; }
@@ -207,7 +398,7 @@ struct Session::CheckedIndexes {
         if (!body || text.compare(0, 9, std::string(kMagic) + "\n") != 0)
             return;
         // Parsed in place: a line is "name<TAB>yName v v v ..." (kStampSize values).
-        std::map<std::string, IndexStamp> read;
+        std::map<std::string, Stamp> read;
         std::string_view rest = body->substr(9);
         while (!rest.empty()) {
             const std::size_t eol = rest.find('\n');
@@ -218,7 +409,7 @@ struct Session::CheckedIndexes {
                 return;
             std::string_view fields = line.substr(tab + 1);
             const std::size_t space = fields.find(' ');
-            IndexStamp stamp;
+            Stamp stamp;
             stamp.yPath = dir / std::string(fields.substr(0, space));
             fields = space == std::string_view::npos ? std::string_view() : fields.substr(space);
             while (!fields.empty()) {
@@ -249,34 +440,59 @@ struct Session::CheckedIndexes {
         } catch (const DbError&) { // a cache: without it every index is checked again
         }
     }
-    // `dbStamp` is the data file's part of the stamp (fileStamp), asked for only when the
-    // index is one of those known, and once for all the indexes of a table.
-    bool trusts(const std::function<const std::vector<std::uint64_t>&()>& dbStamp,
+    // Whether the index is known agreeing with its table: every file as its stamp holds
+    // it, its content too where the stamp holds a digest.
+    bool trusts(Table& table, const std::filesystem::path& dbPath,
                 const std::filesystem::path& xPath) {
-        if (!usable())
-            return false;
         load();
         const auto known = stamps.find(nameOf(xPath));
         if (known == stamps.end() || known->first.empty())
             return false;
         const std::filesystem::path yPath = xPath.parent_path() / known->second.yPath.filename();
-        const IndexStamp now = stampWith(dbStamp(), xPath, yPath);
-        return !now.files.empty() && now.files == known->second.files;
+        const std::vector<std::uint64_t>& kept = known->second.files;
+        for (std::size_t at = 0; at < kStampSize; at += kPartSize) {
+            const bool data = at == 0;
+            const std::filesystem::path& path = data ? dbPath : at == kPartSize ? xPath : yPath;
+            std::vector<std::uint64_t> now;
+            if (data && !table.dbPart)
+                table.dbPart = statusPart(dbPath);
+            const std::vector<std::uint64_t>& status =
+                data ? *table.dbPart : (now = statusPart(path));
+            if (status.empty() || !std::equal(status.begin(), status.end() - 1, kept.begin() + at))
+                return false;
+            if (const std::uint64_t digest = kept[at + kPartSize - 1]; digest != 0) {
+                if (data && !table.dbDigest)
+                    table.dbDigest = contentDigest(dbPath);
+                if ((data ? *table.dbDigest : contentDigest(path)) != digest)
+                    return false;
+                table.byContent = true;
+            }
+        }
+        return true;
     }
-    void
-    remember(const std::filesystem::path& dbPath,
-             const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& files) {
+    // Keeps the stamps of a table's indexes, found agreeing; `onlyByTimes`: only those
+    // whose files the times vouch for now (a stamp that needed its content read is then
+    // kept as it is).
+    void remember(const std::filesystem::path& dbPath,
+                  const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& files,
+                  bool onlyByTimes = false) {
         // A change still in its journal (a commit that could not be undone) leaves the
         // files to be restored: nothing about them is known then.
-        if (Pager::journalPresent(companionPath(dbPath, ".jnl")) || !usable())
+        if (Pager::journalPresent(companionPath(dbPath, ".jnl")))
             return;
         load();
         bool changed = false;
-        const std::vector<std::uint64_t> dbStamp = fileStamp(dbPath);
+        const std::vector<std::uint64_t> dbPart = partToKeep(dbPath, !onlyByTimes);
         for (const auto& [xPath, yPath] : files) {
             const std::string name = nameOf(xPath);
-            IndexStamp stamp = stampWith(dbStamp, xPath, yPath);
-            if (name.empty() || stamp.files.empty())
+            if (name.empty() || dbPart.empty())
+                continue;
+            Stamp stamp{yPath, dbPart};
+            for (const auto& path : {xPath, yPath}) {
+                const std::vector<std::uint64_t> part = partToKeep(path, !onlyByTimes);
+                stamp.files.insert(stamp.files.end(), part.begin(), part.end());
+            }
+            if (stamp.files.size() != kStampSize)
                 continue;
             auto& kept = stamps[name];
             if (kept.files != stamp.files || kept.yPath.filename() != stamp.yPath.filename()) {
@@ -290,61 +506,6 @@ struct Session::CheckedIndexes {
 };
 
 namespace {
-
-// A file's status and the checksum of its header (its first headerSize bytes, as the
-// header's own size field gives them), from one open of the file; none when it cannot
-// be read.
-struct HeaderStamp {
-    struct stat st {};
-    std::uint32_t checksum = 0;
-};
-
-bool readFully(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t got =
-            ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-std::optional<HeaderStamp> headerStamp(const std::filesystem::path& path) {
-    struct Descriptor {
-        int fd;
-        ~Descriptor() {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } const file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    const int fd = file.fd;
-    if (fd < 0)
-        return std::nullopt;
-    HeaderStamp out;
-    if (::fstat(fd, &out.st) != 0 || out.st.st_size < 4)
-        return std::nullopt;
-    const auto size = static_cast<std::uint64_t>(out.st.st_size);
-    // One read takes the whole header of every table and index file the program writes.
-    std::array<std::uint8_t, 4096> first{};
-    const std::size_t head = static_cast<std::size_t>(std::min<std::uint64_t>(size, first.size()));
-    if (!readFully(fd, 0, std::span(first).first(head)))
-        return std::nullopt;
-    const std::size_t headerSize =
-        static_cast<std::size_t>(std::min<std::uint64_t>(size, first[2] | (first[3] << 8)));
-    if (headerSize <= head) {
-        out.checksum = crc32(std::span(first).first(headerSize));
-        return out;
-    }
-    std::vector<std::uint8_t> header(headerSize);
-    if (!readFully(fd, 0, header))
-        return std::nullopt;
-    out.checksum = crc32(header);
-    return out;
-}
 
 // What shows any change of a data file, by this process or another: its settled stamp
 // (identity, size and times) and a checksum of its header (record and block counts).
@@ -467,21 +628,12 @@ std::shared_ptr<SharedTable> Session::open(std::string_view name) {
         file->adoptBlockMap(std::move(*map));
     const std::filesystem::path dbPath = file->path();
     // The indexes found agreeing by their stamps when they are opened (the data file's
-    // stamp taken once for all of them).
-    struct Trusting {
-        std::size_t known = 0;
-        std::optional<std::vector<std::uint64_t>> dbStamp;
-    };
-    const auto trusting = std::make_shared<Trusting>();
+    // part taken once for all of them).
+    const auto trusting = std::make_shared<CheckedIndexes::Table>();
     auto trusted = [checked = verified_, trusting, dbPath](const std::filesystem::path& xPath) {
-        const bool known = checked->trusts(
-            [&]() -> const std::vector<std::uint64_t>& {
-                if (!trusting->dbStamp)
-                    trusting->dbStamp = fileStamp(dbPath);
-                return *trusting->dbStamp;
-            },
-            xPath);
+        const bool known = checked->trusts(*trusting, dbPath, xPath);
         trusting->known += known ? 1 : 0;
+        checked->checks += known ? 0 : 1;
         return known;
     };
     std::function<void(SecondaryIndex&)> opened;
@@ -509,72 +661,47 @@ std::shared_ptr<SharedTable> Session::open(std::string_view name) {
     std::weak_ptr<KeptBlockMaps> maps = vfs_ ? nullptr : blockMaps_;
     const std::uint64_t openedAt = table->file().pager().changeCount();
     const auto openedAs = identityOf(dbPath);
-    std::shared_ptr<SharedTable> shared(
-        table, [memo, maps, dbPath, trusting, openedAt, openedAs](SharedTable* closing) {
-            // Files put in place of the table's while it was open were never looked at:
-            // nothing about them is kept.
-            if (identityOf(dbPath) != openedAs) {
-                delete closing;
-                return;
-            }
-            const auto& indexes = closing->openedIndexes();
-            const bool allKnown = trusting->known == indexes.size();
-            const bool asOpened = allKnown && closing->file().pager().changeCount() == openedAt;
-            std::vector<std::pair<std::filesystem::path, std::filesystem::path>> files;
-            for (const auto& index : indexes)
-                files.emplace_back(index->xPath(), index->yPath());
-            auto kept = maps.expired() ? KeptBlockMaps::Files{} : KeptBlockMaps::of(*closing);
+    std::shared_ptr<SharedTable> shared(table, [memo, maps, dbPath, trusting, openedAt,
+                                                openedAs](SharedTable* closing) {
+        // Files put in place of the table's while it was open were never looked at:
+        // nothing about them is kept.
+        if (identityOf(dbPath) != openedAs) {
             delete closing;
-            if (auto keeper = maps.lock())
-                for (auto& [keptPath, map] : kept)
-                    keeper->byPath[keptPath] = std::move(map);
-            if (auto verified = asOpened || files.empty() ? nullptr : memo.lock()) {
-                try {
-                    verified->remember(dbPath, files);
-                } catch (const std::exception&) { // a cache: the next open checks again
-                }
+            return;
+        }
+        const auto& indexes = closing->openedIndexes();
+        const bool allKnown = trusting->known == indexes.size();
+        const bool asOpened = allKnown && closing->file().pager().changeCount() == openedAt;
+        std::vector<std::pair<std::filesystem::path, std::filesystem::path>> files;
+        for (const auto& index : indexes)
+            files.emplace_back(index->xPath(), index->yPath());
+        auto kept = maps.expired() ? KeptBlockMaps::Files{} : KeptBlockMaps::of(*closing);
+        delete closing;
+        if (auto keeper = maps.lock())
+            for (auto& [keptPath, map] : kept)
+                keeper->byPath[keptPath] = std::move(map);
+        // Stamps that needed the files' content read are kept by their times instead
+        // once these tell, so that later opens need not read it again.
+        const bool byTimesNow = asOpened && trusting->byContent;
+        if (auto verified = (asOpened && !byTimesNow) || files.empty() ? nullptr : memo.lock()) {
+            try {
+                verified->remember(dbPath, files, byTimesNow);
+            } catch (const std::exception&) { // a cache: the next open checks again
             }
-        });
+        }
+    });
     open_[path] = shared;
     byName_[std::string(name)] = shared;
     return shared;
 }
 
-std::vector<std::uint64_t> Session::fileStamp(const std::filesystem::path& path) {
-    const auto read = headerStamp(path);
-    // A file kept in whole seconds that changed within the last two could change again
-    // unseen (a copy put over it in the same second).
-    if (!read || (coarseTimes(read->st) && !settled(read->st)))
-        return {};
-    // The modification time as the file clock counts it (as last_write_time gives it):
-    // the stamps kept in the folder's check file hold it so.
-    using namespace std::chrono;
-    const system_clock::time_point modified(duration_cast<system_clock::duration>(
-        seconds(read->st.st_mtim.tv_sec) + nanoseconds(read->st.st_mtim.tv_nsec)));
-    return {static_cast<std::uint64_t>(read->st.st_size),
-            static_cast<std::uint64_t>(file_clock::from_sys(modified).time_since_epoch().count()),
-            read->checksum,
-            static_cast<std::uint64_t>(read->st.st_ctim.tv_sec) * 1000000000u +
-                static_cast<std::uint64_t>(read->st.st_ctim.tv_nsec),
-            static_cast<std::uint64_t>(read->st.st_dev),
-            static_cast<std::uint64_t>(read->st.st_ino)};
+std::size_t Session::indexesChecked() const {
+    return verified_->checks;
 }
 
-Session::IndexStamp Session::stampWith(const std::vector<std::uint64_t>& dbStamp,
-                                       const std::filesystem::path& xPath,
-                                       const std::filesystem::path& yPath) {
-    IndexStamp stamp;
-    stamp.yPath = yPath;
-    if (dbStamp.empty())
-        return stamp;
-    stamp.files = dbStamp;
-    for (const auto& file : {xPath, yPath}) {
-        const std::vector<std::uint64_t> part = fileStamp(file);
-        if (part.empty())
-            return {};
-        stamp.files.insert(stamp.files.end(), part.begin(), part.end());
-    }
-    return stamp;
+void Session::modelFileTimes(const FileTimes& model) {
+    verified_->model = model;
+    verified_->keepsTimes.reset();
 }
 
 std::shared_ptr<const TableFile> Session::layout(std::string_view name) {

@@ -44,6 +44,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 namespace db {
 
 // One table open in the session: its file, its secondary indexes, and a version that
@@ -184,27 +186,19 @@ public:
         codePageNotice_ = std::move(notice);
     }
 
-    // What the check of an index is known by: for the table's data file and the index's
-    // two files, the size, the modification time, a checksum of the header (which holds
-    // the file's change counters and its record and block counts), the status-change time
-    // and the file's identity (device, inode). Anything but the engine writing a file, a
-    // copy put over it with its size and time (cp -p, rsync -a, touch -r) included, moves
-    // its status-change time.
-    struct IndexStamp {
-        std::filesystem::path yPath;
-        std::vector<std::uint64_t> files; // kFileStampSize values per file
-        bool operator==(const IndexStamp&) const = default;
-    };
-    static constexpr std::size_t kFileStampSize = 6;
-    // The file of the folder that keeps the stamps of the indexes found agreeing.
+    // The file of the folder that keeps the stamps of the indexes found agreeing (see
+    // CheckedIndexes in session.cpp).
     static constexpr const char* kIndexCheckFile = "indexes.checked";
-    // One file's part of a stamp, from one open of it; empty when it cannot be read, or
-    // when its times are kept in whole seconds and it changed within the last two.
-    static std::vector<std::uint64_t> fileStamp(const std::filesystem::path& path);
-    // The stamp of an index whose data file's part is `dbStamp`.
-    static IndexStamp stampWith(const std::vector<std::uint64_t>& dbStamp,
-                                const std::filesystem::path& xPath,
-                                const std::filesystem::path& yPath);
+    // How many indexes the session checked against their tables, not knowing them agreeing.
+    std::size_t indexesChecked() const;
+    // How the stamps of the indexes see a file: ::fstat and the file system's own kind
+    // unless set (a test models a file system whose times are whole seconds, or one that
+    // keeps no status-change time). Set before a table opens.
+    struct FileTimes {
+        int (*status)(int fd, struct stat* out) = nullptr;
+        std::optional<bool> keepsChangeTimes;
+    };
+    void modelFileTimes(const FileTimes& model);
 
 private:
     std::filesystem::path directory_;
@@ -226,12 +220,11 @@ private:
     std::shared_ptr<SessionTransactionState> transaction_;
     void endTransaction(bool commit);
     void goBackTo(std::size_t level) noexcept;
-    // Checking an index against its table reads every row (about a second for 200 000
-    // operations), so an index is checked when its table is first opened and again only
-    // when its files or its table's changed since this program last let the table go
-    // with the index agreeing (the program's own changes keep an index exact; a change by
-    // anything else, or files put back from an archive, move the status-change times;
-    // where the file system keeps none, every index is checked at every open). The stamps
+    // Checking an index against its table reads every row, so an index is checked when
+    // its table is first opened and again only when its files or its table's changed
+    // since this program last let the table go with the index agreeing (the program's
+    // own changes keep an index exact; a change by anything else, or files put back from
+    // an archive, move the status-change times, or else the files' content). The stamps
     // are kept in a file of the folder (kIndexCheckFile), so that the next session does
     // not check again what this one left agreeing.
     struct CheckedIndexes;

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <tuple>
 #include <vector>
 
@@ -640,4 +642,52 @@ TEST(TableCursor, TheNextSessionChecksAnIndexOnlyWhileNothingElseWroteIt) {
     ASSERT_EQ(sixth.log().size(), 1u);
     EXPECT_NE(sixth.log()[0].find("rebuilt"), std::string::npos) << sixth.log()[0];
     EXPECT_EQ(shared->index("AgazatInd")->verify(), "");
+}
+
+// Where the files' times cannot tell another hand's write from the engine's own (whole
+// seconds, every change within the last one; or no status-change time kept), the next
+// session knows the indexes the last one left agreeing by their content, and checks none;
+// a sibling copy's index files put over them in that same second are checked and rebuilt.
+TEST(TableCursor, IndexesAreKnownByTheirContentWhereTheTimesCannotTell) {
+    namespace fs = std::filesystem;
+    const auto inThisSecond = [](int fd, struct stat* st) { // the same whole second, always
+        const int result = ::fstat(fd, st);
+        st->st_mtim = st->st_ctim = timespec{4102444800, 0};
+        return result;
+    };
+    for (const bool keepsChangeTimes : {true, false}) {
+        const fs::path dir = keepsChangeTimes ? "whole-seconds" : "no-change-times";
+        const auto session = [&](const fs::path& in) {
+            auto made = std::make_unique<Session>(in);
+            made->modelFileTimes({inThisSecond, keepsChangeTimes});
+            return made;
+        };
+        for (const fs::path& in : {dir, dir / "sibling"}) {
+            fs::create_directories(in);
+            fillParcellak(*session(in));
+            auto s = session(in);
+            TTable t(*s);
+            t.SetTableName("parcellak");
+            t.Open();
+            ASSERT_TRUE(t.Locate("Parckod", {Value(std::string("100003"))}));
+            t.Edit();
+            t.FieldByName("Agazat").SetAsString(in == dir ? "alma" : "zab");
+            t.Post();
+        }
+        auto next = session(dir);
+        next->open("parcellak")->indexes();
+        EXPECT_EQ(next->indexesChecked(), 0u) << dir;
+        next.reset();
+        for (const char* name : {"parcellak.xg0", "parcellak.yg0"})
+            fs::copy_file(dir / "sibling" / name, dir / name, fs::copy_options::overwrite_existing);
+        auto after = session(dir);
+        TTable t(*after);
+        t.SetTableName("parcellak");
+        t.SetIndexName("AgazatInd");
+        t.Open();
+        EXPECT_EQ(after->indexesChecked(), 1u) << dir;
+        ASSERT_EQ(after->log().size(), 1u) << dir;
+        EXPECT_EQ(column(t, "Agazat"), (std::vector<std::string>{"alma", "Árpa", "árpa", "kukorica",
+                                                                 "őszi búza", "Zab"}));
+    }
 }
