@@ -262,18 +262,70 @@ int decimalsOf(double value) {
     return kMostSumDecimals + 1;
 }
 
+// The whole number nearest `scaled` (ties to even, as nearbyint), for |scaled| below
+// 2^51: added to and taken from 1.5 * 2^52, whose doubles are whole numbers.
+double nearestWhole(double scaled) {
+    constexpr double kShift = 0x1.8p52;
+    return (scaled + kShift) - kShift;
+}
+
 } // namespace
 
 void DecimalSum::add(double term) {
-    const double next = sum_ + term;
-    compensation_ +=
-        std::fabs(sum_) >= std::fabs(term) ? (sum_ - next) + term : (term - next) + sum_;
-    sum_ = next;
+    if (exact_) {
+        // A decimal of no more places than the sum keeps: one step count added.
+        const double scaled = term * powerOfTen(decimals_);
+        if (std::fabs(scaled) < 0x1p51) {
+            const double steps = nearestWhole(scaled);
+            std::int64_t sum = 0;
+            if (steps / powerOfTen(decimals_) == term &&
+                !__builtin_add_overflow(steps_, static_cast<std::int64_t>(steps), &sum)) {
+                steps_ = sum;
+                return;
+            }
+        }
+        addWithDecimals(term);
+        return;
+    }
+    addCompensated(term);
     if (decimals_ <= kMostSumDecimals)
         decimals_ = std::max(decimals_, decimalsOf(term));
 }
 
+// A term of more decimals than the sum so far (the sum's steps made finer), or one that
+// leaves the exact sum: the compensated sum goes on from the exact one.
+void DecimalSum::addWithDecimals(double term) {
+    const int decimals = std::max(decimals_, decimalsOf(term));
+    if (decimals <= kMostSumDecimals) {
+        std::int64_t finer = 0, sum = 0;
+        const auto factor = static_cast<std::int64_t>(powerOfTen(decimals - decimals_));
+        const double steps = std::nearbyint(term * powerOfTen(decimals));
+        if (!__builtin_mul_overflow(steps_, factor, &finer) && std::fabs(steps) < 0x1p62 &&
+            !__builtin_add_overflow(finer, static_cast<std::int64_t>(steps), &sum)) {
+            steps_ = sum;
+            decimals_ = decimals;
+            return;
+        }
+    }
+    exact_ = false;
+    const auto high = static_cast<double>(steps_);
+    const auto low = static_cast<double>(steps_ - static_cast<std::int64_t>(high));
+    sum_ = high / powerOfTen(decimals_);
+    compensation_ = low / powerOfTen(decimals_);
+    decimals_ = decimals;
+    addCompensated(term);
+}
+
+void DecimalSum::addCompensated(double term) {
+    const double next = sum_ + term;
+    compensation_ +=
+        std::fabs(sum_) >= std::fabs(term) ? (sum_ - next) + term : (term - next) + sum_;
+    sum_ = next;
+}
+
 double DecimalSum::total() const {
+    if (exact_)
+        return steps_ == 0 ? 0.0 : static_cast<double>(steps_) / powerOfTen(decimals_);
     const double sum = sum_ + compensation_;
     const double steps = sum * powerOfTen(decimals_);
     if (decimals_ > kMostSumDecimals || !(std::fabs(steps) < 0x1p52))

@@ -46,18 +46,24 @@ double roundUp(double value, int decimals);
 double roundDown(double value, int decimals);
 
 // A sum of values stored with a few decimals (hours "2,5", doses "0,35") without the
-// noise of binary addition: the terms are added with compensation (Neumaier) and the
-// total is the double nearest the decimal of as many decimals as the most a term carries
-// (up to 9), so a hundred times 0,1 is 10, never 9,99999999999998. Terms of more decimals
-// (a quotient) leave the compensated total as it is.
+// noise of binary addition: the total is the double nearest the decimal of as many
+// decimals as the most a term carries (up to 9), so a hundred times 0,1 is 10, never
+// 9,99999999999998. While every term is such a decimal the sum is kept exactly, in whole
+// steps of the last decimal; terms of more decimals (a quotient), or a sum past 2^63
+// steps, leave a sum added with compensation (Neumaier) as it is.
 class DecimalSum {
 public:
     void add(double term);
     double total() const;
 
 private:
+    void addWithDecimals(double term);
+    void addCompensated(double term);
+
+    std::int64_t steps_ = 0; // while exact_: the sum in steps of 10^-decimals_
     double sum_ = 0, compensation_ = 0;
     int decimals_ = 0;
+    bool exact_ = true;
 };
 
 } // namespace sys

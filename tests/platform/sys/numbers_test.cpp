@@ -136,4 +136,28 @@ TEST(Numbers, DecimalRoundingIgnoresTheBinaryTraceOfAnExactDecimal) {
     EXPECT_FALSE(std::signbit(sys::roundUp(0.0, 2)));
 }
 
+// Decimals summed exactly while they can be: finer terms joining later, a sum past the
+// exact range, a quotient, and what cannot be summed.
+TEST(Numbers, DecimalSumsAreExactUntilATermOrTheSumLeavesTheDecimals) {
+    const auto sum = [](std::initializer_list<double> terms) {
+        sys::DecimalSum s;
+        for (const double t : terms)
+            s.add(t);
+        return s.total();
+    };
+    sys::DecimalSum tenths;
+    for (int i = 0; i < 100; ++i)
+        tenths.add(0.1);
+    EXPECT_EQ(tenths.total(), 10);
+    EXPECT_EQ(sum({2.5, 0.35, 1.125, -0.1}), 3.875);
+    EXPECT_EQ(sum({0.1, 0.2}), 0.3);
+    EXPECT_FALSE(std::signbit(sum({-0.5, 0.5})));
+    EXPECT_EQ(sum({9e17, 9e17, 0.5}), 1.8e18 + 0.5); // past 2^63 tenths: compensated
+    EXPECT_EQ(sum({1.0 / 3, 1.0 / 3, 0.25}), 1.0 / 3 + 1.0 / 3 + 0.25);
+    EXPECT_EQ(sum({1e300, 1e300, 0.25}), 2e300);
+    EXPECT_TRUE(std::isnan(sum({1.5, std::nan(""), 2})));
+    EXPECT_EQ(sum({1, std::numeric_limits<double>::infinity()}),
+              std::numeric_limits<double>::infinity());
+}
+
 } // namespace
