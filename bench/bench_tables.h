@@ -86,6 +86,10 @@ const fs::path& changeTable();
 // process (12-20 s), its build time printed.
 const fs::path& engineTable();
 
+// A farm of 20 years (190,000 operations in ElvMuv), generated once into
+// $TMPDIR/farm-bench/ as the program has started on it (startup_bench.cpp).
+const fs::path& LargeFarm();
+
 // Copies a table's files (.DB, its indexes, however spelled) into `dir`; returns the
 // copy of the .DB.
 fs::path copyTable(const fs::path& db, const fs::path& dir);

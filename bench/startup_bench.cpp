@@ -268,7 +268,9 @@ void GenerateFarm(const fs::path& directory) {
     core::SpreadEntryWorkers(session);
 }
 
-const fs::path& LargeFarm() {
+} // namespace
+
+const fs::path& benchtables::LargeFarm() {
     static const fs::path farm = [] {
         // Named by the generator's version: a farm of an older generator is made again.
         fs::path folder = cacheDir() / "startup-farm-3";
@@ -289,6 +291,8 @@ const fs::path& LargeFarm() {
     }();
     return farm;
 }
+
+namespace {
 
 // --- the bare window ------------------------------------------------------------------------
 
