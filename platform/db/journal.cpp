@@ -15,7 +15,8 @@ namespace {
 constexpr std::array<std::uint8_t, 8> kOldMagic{'F', 'A', 'R', 'M', 'J', 'N', 'L', '1'};
 constexpr std::array<std::uint8_t, 8> kLoneMagic{'F', 'A', 'R', 'M', 'J', 'N', 'L', '3'};
 constexpr std::array<std::uint8_t, 8> kGroupMagic{'F', 'A', 'R', 'M', 'J', 'N', 'L', '2'};
-constexpr std::array<std::uint8_t, 8> kMagic{'F', 'A', 'R', 'M', 'J', 'N', 'L', '4'};
+constexpr std::array<std::uint8_t, 8> kMarksLastMagic{'F', 'A', 'R', 'M', 'J', 'N', 'L', '4'};
+constexpr std::array<std::uint8_t, 8> kMagic{'F', 'A', 'R', 'M', 'J', 'N', 'L', '5'};
 constexpr std::array<std::uint8_t, 8> kSuperMagic{'F', 'A', 'R', 'M', 'S', 'J', 'N', '1'};
 constexpr std::size_t kSuperHeaderSize = 20;
 constexpr std::size_t kHeaderSize = 24;      // of the journals of earlier versions
@@ -101,7 +102,22 @@ JournalShape readShape(Reader& in, const JournalFile& file) {
     return shape;
 }
 
-JournalFile readFile(Reader& in, bool withAfter, bool withShape = false) {
+// The writes of a FARMJNL5 file entry: in order, apart, within its new size.
+void readWrites(Reader& in, JournalShape& shape) {
+    shape.writesKnown = true;
+    const auto count = in.get<std::uint32_t>();
+    std::uint64_t end = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const auto offset = in.get<std::uint64_t>();
+        const auto length = in.get<std::uint64_t>();
+        if (offset < end || offset > shape.newSize || length > shape.newSize - offset)
+            in.corrupt("bad write of a file");
+        shape.writes.push_back({offset, length});
+        end = offset + length;
+    }
+}
+
+JournalFile readFile(Reader& in, bool withAfter, bool withShape = false, bool withWrites = false) {
     JournalFile file;
     const auto name = in.take(in.get<std::uint16_t>());
     file.name.assign(name.begin(), name.end());
@@ -122,6 +138,8 @@ JournalFile readFile(Reader& in, bool withAfter, bool withShape = false) {
         in.corrupt("bad file entry");
     if (known)
         file.after = readAfter(in);
+    if (withWrites)
+        readWrites(in, *file.shape);
     return file;
 }
 
@@ -169,9 +187,15 @@ std::uint32_t getU32(std::span<const std::uint8_t> bytes, std::size_t at) {
     return value;
 }
 
-// The front of a journal of this version (its checksum left off) when it is whole.
+bool startsWith(std::span<const std::uint8_t> bytes, const std::array<std::uint8_t, 8>& magic) {
+    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+}
+
+// The front of a journal of this version or of FARMJNL4 (its checksum left off) when it
+// is whole.
 std::optional<std::span<const std::uint8_t>> wholeFront(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < kFrontHeaderSize || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin()))
+    if (bytes.size() < kFrontHeaderSize ||
+        !(startsWith(bytes, kMagic) || startsWith(bytes, kMarksLastMagic)))
         return std::nullopt;
     const std::uint32_t length = getU32(bytes, 24);
     if (length < kFrontHeaderSize + kChecksumSize || length > bytes.size())
@@ -194,8 +218,9 @@ Journal readFront(const std::filesystem::path& path, std::span<const std::uint8_
     journal.superJournal.assign(name.begin(), name.end());
     if (!journal.superJournal.empty() && !isContainedName(journal.superJournal))
         in.corrupt("names a super-journal outside its folder");
+    const bool withWrites = startsWith(front, kMagic);
     for (std::uint32_t i = 0; i < fileCount; ++i)
-        journal.files.push_back(readFile(in, true, true));
+        journal.files.push_back(readFile(in, true, true, withWrites));
     for (std::uint32_t i = 0; i < regionCount; ++i)
         journal.regions.push_back(readRegion(in, journal.files, false));
     if (!in.atEnd())
@@ -214,6 +239,9 @@ void readBody(const std::filesystem::path& path, std::span<const std::uint8_t> b
         }
     for (JournalRegion& region : journal.regions)
         region.bytes = in.take(region.length);
+    for (JournalFile& file : journal.files)
+        for (const JournalAfter::Range& write : file.shape->writes)
+            file.shape->written.push_back(in.take(write.length));
     if (!in.atEnd())
         in.corrupt("trailing bytes");
 }
@@ -253,13 +281,21 @@ bool holdsNoChange(std::span<const std::uint8_t> head) {
     const auto magic = head.first(std::min(head.size(), kJournalMagicSize));
     if (std::all_of(magic.begin(), magic.end(), [](std::uint8_t b) { return b == 0; }))
         return true;
+    // A journal of this version is written, and emptied, in one piece with its magic: a
+    // cut leaves any of the magic's bytes beside zeros.
+    bool partOfMagic = true;
+    for (std::size_t i = 0; i < magic.size(); ++i)
+        partOfMagic = partOfMagic && (magic[i] == 0 || magic[i] == kMagic[i]);
+    if (partOfMagic && !startsWith(magic, kMagic))
+        return true;
     if (head.size() < kJournalMarkSize)
         return false; // a file cut short
-    // What a power cut leaves of the magic: its first bytes and then zeros (cut while it
-    // was written), or zeros and then its last bytes (cut while it was zeroed).
+    // What a power cut leaves of a FARMJNL4 magic: its first bytes and then zeros (cut
+    // while it was written), or zeros and then its last bytes (cut while it was zeroed).
+    const auto& marksLast = kMarksLastMagic;
     const std::size_t n = magic.size();
     std::size_t written = 0;
-    while (written < n && magic[written] == kMagic[written])
+    while (written < n && magic[written] == marksLast[written])
         ++written;
     std::size_t zeros = 0;
     while (zeros < n && magic[zeros] == 0)
@@ -270,7 +306,7 @@ bool holdsNoChange(std::span<const std::uint8_t> head) {
     };
     const auto magicFrom = [&](std::size_t i) {
         for (; i < n; ++i)
-            if (magic[i] != kMagic[i])
+            if (magic[i] != marksLast[i])
                 return false;
         return true;
     };
@@ -302,7 +338,7 @@ void JournalBuilder::addFile(const JournalFile& file) {
     if (!regions_.empty() || file.name.size() > 0xFFFF)
         throw std::logic_error("journal: bad file entry");
     const JournalShape shape =
-        file.shape.value_or(JournalShape{0, file.originalSize.value_or(0), 0, {}, {}});
+        file.shape.value_or(JournalShape{0, file.originalSize.value_or(0), 0, {}, {}, {}, {}, {}});
     if (shape.headBefore.size() > kJournalHead || shape.headAfter.size() > kJournalHead)
         throw std::logic_error("journal: bad first bytes");
     append(front_, static_cast<std::uint16_t>(file.name.size()));
@@ -319,16 +355,26 @@ void JournalBuilder::addFile(const JournalFile& file) {
     heads_.insert(heads_.end(), shape.headAfter.begin(), shape.headAfter.end());
     const bool known = file.after && !grouped_;
     append(front_, static_cast<std::uint8_t>(known ? 1 : 0));
-    if (!known)
-        return;
-    if (file.after->ranges.size() > 0xFFFFFFFF)
-        throw std::logic_error("journal: too many ranges");
-    append(front_, file.after->size);
-    append(front_, file.after->checksum);
-    append(front_, static_cast<std::uint32_t>(file.after->ranges.size()));
-    for (const JournalAfter::Range& range : file.after->ranges) {
-        append(front_, range.offset);
-        append(front_, range.length);
+    if (known) {
+        if (file.after->ranges.size() > 0xFFFFFFFF)
+            throw std::logic_error("journal: too many ranges");
+        append(front_, file.after->size);
+        append(front_, file.after->checksum);
+        append(front_, static_cast<std::uint32_t>(file.after->ranges.size()));
+        for (const JournalAfter::Range& range : file.after->ranges) {
+            append(front_, range.offset);
+            append(front_, range.length);
+        }
+    }
+    if (shape.writes.size() > 0xFFFFFFFF || shape.written.size() != shape.writes.size())
+        throw std::logic_error("journal: bad writes");
+    append(front_, static_cast<std::uint32_t>(shape.writes.size()));
+    for (std::size_t i = 0; i < shape.writes.size(); ++i) {
+        if (shape.written[i].size() != shape.writes[i].length)
+            throw std::logic_error("journal: bad writes");
+        append(front_, shape.writes[i].offset);
+        append(front_, shape.writes[i].length);
+        written_.insert(written_.end(), shape.written[i].begin(), shape.written[i].end());
     }
 }
 
@@ -359,25 +405,23 @@ std::vector<std::uint8_t> JournalBuilder::finish() && {
         throw std::logic_error("journal: front too long");
     putAt(bytes, 8,
           static_cast<std::uint64_t>(frontLength + heads_.size() + regionBytes_.size() +
-                                     kChecksumSize));
+                                     written_.size() + kChecksumSize));
     putAt(bytes, 16, static_cast<std::uint32_t>(checksumAt_.size()));
     putAt(bytes, 20, static_cast<std::uint32_t>(regions_.size()));
     putAt(bytes, 24, static_cast<std::uint32_t>(frontLength));
     append(bytes, crc32(bytes));
     bytes.insert(bytes.end(), heads_.begin(), heads_.end());
     bytes.insert(bytes.end(), regionBytes_.begin(), regionBytes_.end());
+    bytes.insert(bytes.end(), written_.begin(), written_.end());
     append(bytes, crc32(bytes));
     return bytes;
 }
 
 std::optional<Journal> decodeJournal(const std::filesystem::path& path,
                                      std::span<const std::uint8_t> bytes) {
-    const auto startsWith = [&](const std::array<std::uint8_t, 8>& magic) {
-        return bytes.size() >= magic.size() &&
-               std::equal(magic.begin(), magic.end(), bytes.begin());
-    };
-    if (startsWith(kMagic)) {
-        const auto complete = completeJournal(bytes, kMagic, kFrontHeaderSize);
+    if (startsWith(bytes, kMagic) || startsWith(bytes, kMarksLastMagic)) {
+        const auto complete = completeJournal(
+            bytes, startsWith(bytes, kMagic) ? kMagic : kMarksLastMagic, kFrontHeaderSize);
         const auto front = complete ? wholeFront(*complete) : std::nullopt;
         if (!front)
             return std::nullopt;
@@ -390,8 +434,8 @@ std::optional<Journal> decodeJournal(const std::filesystem::path& path,
                  journal);
         return journal;
     }
-    const bool grouped = startsWith(kGroupMagic);
-    const bool old = startsWith(kOldMagic);
+    const bool grouped = startsWith(bytes, kGroupMagic);
+    const bool old = startsWith(bytes, kOldMagic);
     const auto complete = completeJournal(bytes, grouped ? kGroupMagic
                                                  : old   ? kOldMagic
                                                          : kLoneMagic);
@@ -429,6 +473,10 @@ std::optional<Journal> decodeJournalFront(const std::filesystem::path& path,
         file.shape->headAfter.clear();
     }
     return journal;
+}
+
+bool hasCurrentMagic(std::span<const std::uint8_t> bytes) {
+    return startsWith(bytes, kMagic);
 }
 
 std::vector<std::uint8_t> encodeSuperJournal(const std::vector<std::string>& journals) {

@@ -1,20 +1,21 @@
 // Commit order: the journal (original bytes of every region about to change, original
-// sizes) is written complete, and with Durability::Fsync flushed, before any table file
-// is touched, its magic last and flushed in turn; the journal is emptied only after the
-// files hold the new bytes. The journal file stays between commits (as SQLite's
-// persistent journal does), holding no change: its marks (magic, length, checksum) are
-// zeroed in place, so a commit neither creates nor deletes a file, the folder is flushed
-// only when the journal is first made, and a journal no longer than the last one changes
-// no file's size (its flush then costs the file system no metadata write). A journal
-// larger than kKeptJournal is cut to nothing instead. A kill or a power cut at any
-// instant therefore leaves either an emptied or no journal (nothing or everything
-// changed), a journal without its whole magic (nothing changed: recover() takes it for
-// none), or a complete one (recover() restores the original bytes and sizes, which is
-// harmless when only some or none of the files changed, or finds every file holding what
-// the journal says the change leaves and keeps it). A journal is complete only when its
-// length fits in the file and its checksum matches; every emptied journal's checksum is
-// zeroed, so the bytes of an earlier journal can never be taken for a later one whose
-// first bytes alone reached the disk.
+// sizes, the writes to come) is written complete, in one write and with
+// Durability::Fsync one flush, before any table file is touched; the journal is emptied
+// only after the files hold the new bytes. The journal file stays between commits (as
+// SQLite's persistent journal does), holding no change: its marks (magic, length,
+// checksum) are zeroed in place, so a commit neither creates nor deletes a file, the
+// folder is flushed only when the journal is first made, and a journal no longer than the
+// last one changes no file's size (its flush then costs the file system no metadata
+// write). A journal larger than kKeptJournal is cut to nothing instead. A kill or a power
+// cut at any instant therefore leaves either an emptied or no journal (nothing or
+// everything changed), one that fails its checksum (cut while it was written: nothing
+// changed, or while it was emptied: everything; recover() takes it for none), or a
+// complete one (recover() restores the original bytes and sizes, which is harmless when
+// only some or none of the files changed, or finds every file holding what the journal
+// says the change leaves and keeps it). A journal is complete only when its length fits
+// in the file and its checksum matches; every emptied journal's checksum is zeroed, so
+// the bytes of an earlier journal can never be taken for a later one whose first bytes
+// alone reached the disk.
 //
 // An error during commit: before the journal is complete, the journal is removed and
 // the files are untouched. After, the pager restores the files from the journal at

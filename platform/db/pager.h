@@ -28,10 +28,11 @@
 //
 // Recovery applies a journal only to the files the change was writing: the journal says
 // what sizes and first bytes (a table file's header, with its change counters) such a
-// file may have at any step of the change or of its undoing (journal.h). A file put in
-// place of one by another hand since the crash (a copy restored from a backup) is left as
-// found, and the journal is kept beside the table ("T.jnl.kept-1"). So is a journal that
-// cannot be read whole while any file may hold a part of its change.
+// file may have at any step of the change or of its undoing, and what each of the
+// change's writes puts in it, sector by sector (journal.h). A file put in place of one by
+// another hand since the crash (a copy restored from a backup) is left as found, and the
+// journal is kept beside the table ("T.jnl.kept-1"). So is a journal of the earlier
+// format that cannot be read whole while any file may hold a part of its change.
 // So a single-row post flushes three times and waits twice (the journal; the .db and the
 // .px). A file's flush is fdatasync (its times are not needed to read it back); the
 // folder is flushed only when a file is made.

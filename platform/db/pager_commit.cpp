@@ -79,9 +79,14 @@ JournalAfter afterOf(const Changes& changes) {
     return after;
 }
 
-// What the file may hold while the commit or its undoing is under way (journal.h).
+// What the file may hold while the commit or its undoing is under way (journal.h): its
+// writes are the regions, in the order applyChanges makes them.
 JournalShape shapeOf(const AttachedFile& f) {
-    JournalShape shape{f.changes.kept, f.changes.size, 0, {}, {}};
+    JournalShape shape{f.changes.kept, f.changes.size, 0, {}, {}, true, {}, {}};
+    for (const auto& [offset, bytes] : f.changes.regions) {
+        shape.writes.push_back({offset, bytes.size()});
+        shape.written.emplace_back(bytes);
+    }
     shape.headBefore.resize(
         static_cast<std::size_t>(std::min<std::uint64_t>(f.committedSize, kJournalHead)));
     if (!shape.headBefore.empty())
@@ -138,6 +143,9 @@ std::vector<std::uint8_t> Pager::Impl::buildJournal(const std::vector<std::size_
 
 // The journal file is reused when it is there and empty; one left over from a group
 // whose change was made (its emptying failed) is emptied first; any other needs recovery.
+// The journal goes in one write and one flush: cut before the flush ends, whatever part
+// of it reached the disk, beside whatever the last journal left there, it fails its
+// checksum and no file holds any of its change (journal.h).
 void Pager::Impl::writeJournal(std::vector<std::uint8_t> bytes) {
     bool created = false;
     if (auto existing = io::File::openIfExists(journalPath, O_RDWR, *vfs)) {
@@ -155,10 +163,7 @@ void Pager::Impl::writeJournal(std::vector<std::uint8_t> bytes) {
     }
     journalBytes = std::move(bytes);
     try {
-        if (fsync())
-            writeJournalMarksLast();
-        else
-            journal.writeAll(0, journalBytes);
+        journal.writeAll(0, journalBytes);
         crash.stepDone();
         if (fsync()) {
             journal.sync();
@@ -173,29 +178,10 @@ void Pager::Impl::writeJournal(std::vector<std::uint8_t> bytes) {
         journal.close();
         try {
             vfs->remove(journalPath);
-        } catch (...) { // the power may be gone: its magic is not on the disk
+        } catch (...) { // the power may be gone: a journal cut before its flush holds no change
         }
         throw;
     }
-}
-
-// The journal's magic reaches the disk only after the rest of it, and the magic of the
-// journal before it is gone from the disk before that one's bytes are overwritten: a
-// journal cut while it was written then bears no magic, or a part of it, and counts as
-// none; one that bears it but cannot be read whole was damaged after it was written.
-// The zeroed magic is flushed whatever this pager last left: a group's journal is cut
-// without a flush, and another process may have emptied the journal since.
-void Pager::Impl::writeJournalMarksLast() {
-    const auto bytes = std::span<const std::uint8_t>(journalBytes);
-    const std::array<std::uint8_t, kJournalMagicSize> zeros{};
-    journal.writeAll(0, zeros);
-    journal.sync();
-    crash.stepDone();
-    journal.writeAll(kJournalMagicSize, bytes.subspan(kJournalMagicSize));
-    crash.stepDone();
-    journal.sync();
-    crash.stepDone();
-    journal.writeAll(0, bytes.first(kJournalMagicSize));
 }
 
 // The journal holds no change again (the files hold the new bytes).

@@ -1,15 +1,20 @@
 // Recovery of a journal a crash left, by what the journal holds:
 // - none, one emptied and kept between commits, or one whose magic was cut while it was
 //   written or zeroed: nothing was changed, or all of it;
-// - one that bears its magic but cannot be read whole: damaged since it was written (or
-//   one of an earlier version cut short): deleted when its front is whole and the files
-//   hold their original bytes, or all of the change; kept beside the table otherwise;
+// - one of this version that cannot be read whole: cut while it was written (no file was
+//   touched yet) or emptied (every file holds the change), so the files are whole: it is
+//   deleted. When its front is whole, the files are looked at all the same, as below;
+// - one of FARMJNL4 bearing its magic that cannot be read whole (it got its magic last):
+//   damaged since it was written (or one of an earlier version cut short): deleted when
+//   its front is whole and the files hold their original bytes, or all of the change;
+//   kept beside the table otherwise;
 // - a whole one: the files the change was writing get their original bytes and sizes
 //   back, unless every file holds what the change leaves (its sizes and checksum say so):
 //   then the files are flushed and the change kept.
 // A file another hand put in place of one since is left as found, and the journal kept
-// beside the table ("T.jnl.kept-1"). Recovery flushes the files before it deletes a
-// journal.
+// beside the table ("T.jnl.kept-1"): a file the change was writing holds, in every sector
+// the change writes, the bytes before or after it as a whole, save one torn sector
+// (journal.h). Recovery flushes the files before it deletes a journal.
 
 #include "platform/db/pager_state.h"
 
@@ -65,19 +70,108 @@ void settleFiles(const Journal& journal, const fs::path& dir, CrashPoint& crash,
     }
 }
 
-// Whether the file is one the change was writing, whatever part of the change or of its
-// undoing reached it, rather than one put in its place by another hand since (journal.h).
-// A journal of an earlier version does not say: its files count as the change's.
-bool writtenByTheChange(const JournalFile& entry, const fs::path& path, io::Vfs& vfs) {
+// The original bytes of one file of a journal, from its regions (in order of offset).
+class OriginalBytes {
+public:
+    OriginalBytes(const Journal& journal, std::uint32_t file) {
+        for (const JournalRegion& region : journal.regions)
+            if (region.file == file && !region.bytes.empty())
+                regions_.push_back(&region);
+    }
+    // Fills `out` with the original bytes of [at, at + out.size()), `known` with whether
+    // a region holds each.
+    void read(std::uint64_t at, std::span<std::uint8_t> out, std::vector<bool>& known) const {
+        known.assign(out.size(), false);
+        const std::uint64_t end = at + out.size();
+        for (const JournalRegion* region : regions_) {
+            const std::uint64_t from = std::max(at, region->offset);
+            const std::uint64_t to = std::min(end, region->offset + region->length);
+            for (std::uint64_t i = from; i < to; ++i) {
+                out[static_cast<std::size_t>(i - at)] =
+                    region->bytes[static_cast<std::size_t>(i - region->offset)];
+                known[static_cast<std::size_t>(i - at)] = true;
+            }
+        }
+    }
+
+private:
+    std::vector<const JournalRegion*> regions_;
+};
+
+// How a write's bytes within one sector of the file are found: as before the change (or
+// from the least size on zeroed by its cut), as the write leaves them, each byte one or
+// the other (a write torn by the power), or other bytes.
+enum class Piece { Before, After, Torn, Other };
+
+Piece pieceOf(std::span<const std::uint8_t> found, std::span<const std::uint8_t> written,
+              std::uint64_t at, const OriginalBytes& original, std::uint64_t leastSize) {
+    std::vector<std::uint8_t> before(found.size());
+    std::vector<bool> known;
+    original.read(at, before, known);
+    bool allBefore = true, allAfter = true, each = true;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const bool wasBefore =
+            (known[i] && found[i] == before[i]) || (at + i >= leastSize && found[i] == 0);
+        const bool isAfter = found[i] == written[i];
+        allBefore = allBefore && wasBefore;
+        allAfter = allAfter && isAfter;
+        each = each && (wasBefore || isAfter);
+    }
+    return allBefore ? Piece::Before : allAfter ? Piece::After : each ? Piece::Torn : Piece::Other;
+}
+
+// The sectors of a file's writes as found, in the order the change writes them.
+struct FoundPiece {
+    std::size_t write = 0;
+    Piece piece = Piece::Before;
+};
+using FoundPieces = std::vector<FoundPiece>;
+
+// The pieces of the file's writes (journal.h): nullopt when one holds other bytes.
+std::optional<FoundPieces> piecesOf(const Journal& journal, std::uint32_t i, const io::File& file,
+                                    std::uint64_t size) {
+    const JournalShape& shape = *journal.files[i].shape;
+    const OriginalBytes original(journal, i);
+    std::vector<std::uint8_t> found;
+    FoundPieces pieces;
+    for (std::size_t w = 0; w < shape.writes.size(); ++w) {
+        const std::uint64_t start = shape.writes[w].offset;
+        const std::uint64_t end = std::min(size, start + shape.writes[w].length);
+        for (std::uint64_t at = start; at < end;) {
+            const std::uint64_t next = std::min(end, (at / kJournalSector + 1) * kJournalSector);
+            found.resize(static_cast<std::size_t>(next - at));
+            file.readExact(at, found);
+            const auto written =
+                shape.written[w].subspan(static_cast<std::size_t>(at - start), found.size());
+            pieces.push_back({w, pieceOf(found, written, at, original, shape.leastSize)});
+            if (pieces.back().piece == Piece::Other)
+                return std::nullopt;
+            at = next;
+        }
+    }
+    return pieces;
+}
+
+// Whether file `i` of the journal may be one the change was writing, whatever part of the
+// change or of its undoing reached it, rather than one put in its place by another hand
+// since (journal.h): by its size and first bytes, and when the journal holds its writes'
+// bytes, by every sector they reach; nullopt when not. A journal of an earlier version
+// does not say: its files count as the change's.
+std::optional<FoundPieces> writtenByTheChange(const Journal& journal, std::uint32_t i,
+                                              const fs::path& path, io::Vfs& vfs) {
+    const JournalFile& entry = journal.files[i];
     if (!entry.shape)
-        return true;
+        return FoundPieces{};
     const JournalShape& shape = *entry.shape;
     const auto file = io::File::openIfExists(path, O_RDONLY, vfs);
-    if (!file) // the change removes no file; one it creates may not be there yet, or again
-        return !entry.originalSize;
+    if (!file) { // the change removes no file; one it creates may not be there yet, or again
+        if (entry.originalSize)
+            return std::nullopt;
+        return FoundPieces{};
+    }
     const std::uint64_t size = file->size();
     if (size < shape.leastSize || size > std::max(entry.originalSize.value_or(0), shape.newSize))
-        return false;
+        return std::nullopt;
     const std::size_t before = shape.headBefore.size(), after = shape.headAfter.size();
     std::vector<std::uint8_t> head(
         static_cast<std::size_t>(std::min<std::uint64_t>(size, std::max(before, after))));
@@ -86,8 +180,50 @@ bool writtenByTheChange(const JournalFile& entry, const fs::path& path, io::Vfs&
         if (!(at < before && head[at] == shape.headBefore[at]) &&
             !(at < after && head[at] == shape.headAfter[at]) &&
             !(at >= shape.leastSize && head[at] == 0))
-            return false;
-    return true;
+            return std::nullopt;
+    if (!shape.writesKnown || shape.written.size() != shape.writes.size())
+        return FoundPieces{};
+    return piecesOf(journal, i, *file, size);
+}
+
+// The files of the journal the change was writing. A power cut tears one write at most
+// (the one under way), and when the change's own writes tore it, none of the writes after
+// it had begun: the sectors of the later writes, of its file and of the files after it,
+// hold their bytes before the change. A file whose torn write is not so (a copy whose
+// header mixes the counters before and after the change) is not the change's.
+std::vector<bool> changesOwnFiles(const Journal& journal, const fs::path& dir, io::Vfs& vfs) {
+    std::vector<std::optional<FoundPieces>> found;
+    for (std::uint32_t i = 0; i < journal.files.size(); ++i)
+        found.push_back(writtenByTheChange(journal, i, dir / journal.files[i].name, vfs));
+    std::vector<bool> ours;
+    std::optional<std::pair<std::size_t, std::size_t>> torn; // file, write
+    bool tornTwice = false;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        ours.push_back(found[i].has_value());
+        for (const FoundPiece& p : found[i].value_or(FoundPieces{}))
+            if (p.piece == Piece::Torn) {
+                tornTwice = tornTwice || (torn && *torn != std::pair(i, p.write));
+                torn = std::pair(i, p.write);
+            }
+    }
+    if (!torn)
+        return ours;
+    bool laterBefore = !tornTwice;
+    for (std::size_t i = torn->first; i < found.size(); ++i) {
+        if (!found[i]) {
+            laterBefore = laterBefore && i == torn->first;
+            continue;
+        }
+        for (const FoundPiece& p : *found[i])
+            if (i > torn->first || p.write > torn->second)
+                laterBefore = laterBefore && p.piece == Piece::Before;
+    }
+    if (!laterBefore)
+        for (std::size_t i = 0; i < found.size(); ++i)
+            for (const FoundPiece& p : found[i].value_or(FoundPieces{}))
+                if (p.piece == Piece::Torn)
+                    ours[i] = false;
+    return ours;
 }
 
 // Whether file `i` of the journal holds what it held before the change: its original
@@ -163,15 +299,20 @@ void setJournalAside(const fs::path& journalPath, CrashPoint& crash, io::Vfs& vf
     crash.stepDone();
 }
 
-// A journal that bears its magic but cannot be read whole: damaged since it was written
-// (or one of an earlier version, written in one piece, cut short). When its front is
-// whole and every file that is the change's holds what it held before, it is of no use;
-// otherwise it is kept. The files' first bytes are not in the front: a file counts as the
-// change's by its size alone.
+// A journal that bears its magic but cannot be read whole. One of this version was cut
+// while it was written or emptied: the files are whole. One of FARMJNL4 was damaged since
+// it was written (or one of an earlier version, written in one piece, cut short). When its
+// front is whole and every file that is the change's holds what it held before, or all of
+// the change, it is of no use; otherwise it is kept. The files' first bytes are not in the
+// front: a file counts as the change's by its size alone.
 Recovery recoverFromPart(const fs::path& journalPath, std::span<const std::uint8_t> bytes,
                          CrashPoint& crash, io::Vfs& vfs, bool keepMade) {
     const fs::path dir = io::directoryOf(journalPath);
     const auto front = decodeJournalFront(journalPath, bytes);
+    if (!front && hasCurrentMagic(bytes)) { // cut while it was written or emptied
+        removeJournal(journalPath, crash, vfs);
+        return Recovery::Nothing;
+    }
     if (!front) {
         setJournalAside(journalPath, crash, vfs);
         return Recovery::Unreadable;
@@ -182,8 +323,9 @@ Recovery recoverFromPart(const fs::path& journalPath, std::span<const std::uint8
         return Recovery::Nothing;
     }
     bool foreign = false;
+    const std::vector<bool> ours = changesOwnFiles(*front, dir, vfs);
     for (std::uint32_t i = 0; i < front->files.size(); ++i) {
-        if (!writtenByTheChange(front->files[i], dir / front->files[i].name, vfs))
+        if (!ours[i])
             foreign = true;
         else if (!holdsTheOriginal(*front, i, dir, vfs)) {
             setJournalAside(journalPath, crash, vfs);
@@ -226,8 +368,7 @@ Recovery recoverFrom(const fs::path& journalPath, CrashPoint& crash, io::Vfs& vf
             removeJournal(journalPath, crash, vfs);
             return Recovery::Nothing;
         }
-        for (const JournalFile& entry : journal->files)
-            ours.push_back(writtenByTheChange(entry, dir / entry.name, vfs));
+        ours = changesOwnFiles(*journal, dir, vfs);
         restoreFiles(*journal, ours, dir, crash, vfs);
     } catch (const DbError& e) {
         throw DbError(journalPath, std::string("cannot restore the files: ") + e.what());

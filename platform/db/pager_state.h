@@ -177,7 +177,6 @@ struct Pager::Impl {
     std::vector<std::uint8_t> buildJournal(const std::vector<std::size_t>& dirty,
                                            const std::string& superJournal = {}) const;
     void writeJournal(std::vector<std::uint8_t> bytes);
-    void writeJournalMarksLast();
     void emptyJournal();
     void rewriteJournal() noexcept;
     std::vector<std::size_t> absentFiles(const std::vector<std::size_t>& dirty) const;

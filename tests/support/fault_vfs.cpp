@@ -130,7 +130,8 @@ void FaultVfs::truncated(int node, std::uint64_t size) {
 }
 
 // One unsynced change as the disk keeps it: a truncation whole or not at all, a write's
-// sectors each or not (the write in flight only up to its tearing point).
+// sectors each or not (of the write in flight only a run of its bytes: from its start,
+// up to its end, or within it).
 void FaultVfs::land(std::vector<std::uint8_t>& content, const Change& change,
                     std::mt19937& rng) const {
     if (change.size) {
@@ -138,10 +139,15 @@ void FaultVfs::land(std::vector<std::uint8_t>& content, const Change& change,
             content.resize(static_cast<std::size_t>(*change.size));
         return;
     }
-    const std::uint64_t length =
-        change.inFlight ? rng() % (change.bytes.size() + 1) : change.bytes.size();
-    const std::uint64_t end = change.offset + length;
-    for (std::uint64_t at = change.offset; at < end;) {
+    const std::uint64_t length = change.bytes.size();
+    std::uint64_t from = 0, to = length;
+    if (change.inFlight) {
+        const unsigned shape = rng() % 3;
+        from = shape == 0 ? 0 : rng() % (length + 1);
+        to = shape == 1 ? length : from + rng() % (length - from + 1);
+    }
+    const std::uint64_t end = change.offset + to;
+    for (std::uint64_t at = change.offset + from; at < end;) {
         const std::uint64_t next = std::min(end, (at / kSector + 1) * kSector);
         if (rng() % 2) {
             if (content.size() < next)

@@ -8,8 +8,9 @@
 // What of the unsynced changes reaches the disk when the power goes is drawn from the
 // cut's seed, as a disk with a write cache may leave it: every 512-byte sector of every
 // write since its file's last sync independently reaches the disk or not, and so does
-// every truncation; the write in flight reaches it only up to a byte anywhere in it (and
-// of that, any sectors); the folder keeps its name changes since its last sync up to any
+// every truncation; of the write in flight only a run of its bytes reaches it, from its
+// start, up to its end or within it (a disk promises no order within a sector), and of
+// that, any sectors; the folder keeps its name changes since its last sync up to any
 // one of them (a file system journals them in order). Seed 0 keeps nothing unsynced.
 
 #include "platform/db/error.h"

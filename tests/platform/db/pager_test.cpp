@@ -434,7 +434,7 @@ private:
 // pager refuses further work and the disk holds the whole change.
 TEST(PagerCommitError, AFailureWhileTheJournalIsEmptiedUndoesTheChangeOrStopsThePager) {
     for (const bool diesAfter : {false, true}) {
-        for (const int failing : {4, 5}) { // after the journal's own three writes
+        for (const int failing : {2, 3}) { // after the journal's own write
             SCOPED_TRACE("write " + std::to_string(failing) + (diesAfter ? ", disk gone" : ""));
             writeFile("T.DB", "data");
             fs::remove(kJournal);
@@ -542,7 +542,9 @@ std::string journalOfInterruptedCommit(bool gap = false) {
 }
 
 // A journal that cannot be read whole, beside files holding a part of its change, is
-// kept (under another name) and its table named; nothing is touched.
+// kept (under another name) and its table named when its front is whole; without it, it
+// can only be one cut while it was written (it is flushed before any file is touched),
+// and is deleted. Nothing is touched either way.
 TEST(PagerJournal, DamagedJournalIsKeptAndItsTableNamedWithoutTouchingFiles) {
     std::mt19937_64 rng(9);
     const std::string original = randomText(rng, 4096);
@@ -555,22 +557,26 @@ TEST(PagerJournal, DamagedJournalIsKeptAndItsTableNamedWithoutTouchingFiles) {
     half.resize(3500);
     writeFile("T.DB", half);
     writeFile("T.MB", "bl");
-    auto expectKept = [&](const std::string& bytes, const std::string& what) {
+    std::size_t front = 0; // the front's length, its checksum included
+    for (std::size_t i = 0; i < 4; ++i)
+        front |= static_cast<std::size_t>(static_cast<std::uint8_t>(journal[24 + i])) << (8 * i);
+    auto expectKept = [&](const std::string& bytes, bool kept, const std::string& what) {
         writeFile(kJournal, bytes);
         ASSERT_EQ(Pager::recoverJournal(kJournal),
-                  bytes.empty() ? db::Recovery::Nothing : db::Recovery::Unreadable)
+                  kept ? db::Recovery::Unreadable : db::Recovery::Nothing)
             << what;
-        ASSERT_EQ(bytes.empty() ? bytes : testenv::readFile("T.JNL.kept-1"), bytes) << what;
+        ASSERT_EQ(kept ? testenv::readFile("T.JNL.kept-1") : bytes, bytes) << what;
+        ASSERT_FALSE(testenv::journalHoldsAChange(kJournal)) << what;
         fs::remove("T.JNL.kept-1");
         ASSERT_TRUE(testenv::readFile("T.DB") == half) << what;
         ASSERT_EQ(testenv::readFile("T.MB"), "bl") << what;
     };
     for (std::size_t length = 0; length < journal.size(); ++length)
-        expectKept(journal.substr(0, length), "cut to " + std::to_string(length));
+        expectKept(journal.substr(0, length), length >= front, "cut to " + std::to_string(length));
     for (std::size_t at = 0; at < journal.size(); ++at) {
         std::string damaged = journal;
         damaged[at] = static_cast<char>(damaged[at] ^ (1 << (at % 8)));
-        expectKept(damaged, "byte " + std::to_string(at) + " flipped");
+        expectKept(damaged, at >= front || at < 8, "byte " + std::to_string(at) + " flipped");
     }
     writeFile(kJournal, journal.substr(0, journal.size() - 1));
     EXPECT_EQ(db::recoverFolder(".", db::io::realVfs()).unreadable, std::vector<std::string>{"T"});
@@ -610,10 +616,10 @@ TEST(PagerJournal, AWholeJournalBesideTheWholeChangeKeepsItAndAnyOtherRestores) 
         s[at] = c;
         return s;
     };
-    const std::vector<std::pair<std::string, std::string>> parts{{with(3004, 'X'), "blob"},
-                                                                 {with(3550, 'X'), "blob"},
-                                                                 {changed + "+", "blob"},
-                                                                 {changed, "blo"}};
+    std::string unwritten = changed; // a write that did not reach the disk
+    unwritten.replace(3000, 7, original.substr(3000, 7));
+    const std::vector<std::pair<std::string, std::string>> parts{
+        {unwritten, "blob"}, {with(3550, 'X'), "blob"}, {changed + "+", "blob"}, {changed, "blo"}};
     for (const auto& [db, mb] : parts) {
         leave(db, mb, journal);
         EXPECT_TRUE(Pager::recover(kJournal));
@@ -633,6 +639,44 @@ TEST(PagerJournal, AWholeJournalBesideTheWholeChangeKeepsItAndAnyOtherRestores) 
     writeFile(kJournal, std::string(kEarlier, sizeof kEarlier - 1));
     EXPECT_TRUE(Pager::recover(kJournal));
     EXPECT_EQ(testenv::readFile("T.DB"), "0123456789");
+}
+
+// A journal goes to the disk in one write and one flush before any file is touched, and
+// is emptied once the files hold the change: a power cut tearing either write (any run of
+// its bytes reaching the disk, say its length zeroed past the whole magic) leaves a
+// journal failing its checksum beside whole files, untouched or holding all of the
+// change. It names no table and touches no file.
+TEST(PagerJournal, ATornJournalOrEmptyingBesideWholeFilesNamesNoTable) {
+    std::mt19937_64 rng(21);
+    const std::string original = randomText(rng, 4096);
+    writeFile("T.DB", original);
+    const std::string journal = journalOfInterruptedCommit();
+    ASSERT_TRUE(Pager::recover(kJournal));
+    changeWithAGap(false);
+    const std::string changed = testenv::readFile("T.DB");
+    const std::size_t end = journal.size();
+    for (const bool made : {false, true})
+        for (const auto& [from, to] : {std::pair<std::size_t, std::size_t>{9, 16},
+                                       {0, 5},
+                                       {3, 12},
+                                       {30, 400},
+                                       {end - 4, end}}) {
+            SCOPED_TRACE(std::string(made ? "change made" : "untouched") + ", zeros from " +
+                         std::to_string(from) + " to " + std::to_string(to));
+            std::string torn = journal;
+            std::fill(torn.begin() + static_cast<long>(from), torn.begin() + static_cast<long>(to),
+                      '\0');
+            writeFile("T.DB", made ? changed : original);
+            fs::remove("T.MB");
+            if (made)
+                writeFile("T.MB", "blob");
+            writeFile(kJournal, torn);
+            EXPECT_EQ(db::recoverFolder(".", db::io::realVfs()), db::RecoveryReport{});
+            EXPECT_TRUE(testenv::readFile("T.DB") == (made ? changed : original));
+            EXPECT_EQ(fs::exists("T.MB"), made);
+            EXPECT_FALSE(fs::exists("T.JNL.kept-1"));
+            EXPECT_FALSE(testenv::journalHoldsAChange(kJournal));
+        }
 }
 
 // An emptied journal keeps its room, so that the next commit's journal changes no file

@@ -5,6 +5,7 @@
 // interrupted change.
 
 #include "platform/db/error.h"
+#include "platform/db/group_commit.h"
 #include "platform/db/session.h"
 #include "platform/db/table_file.h"
 #include "support/child_process.h"
@@ -14,6 +15,7 @@
 #include "support/test_env.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
@@ -242,6 +244,80 @@ TEST(TableCrash, ThePowerGoingAtAnyStepOfLaterCommitsNeverLosesOrUndoesAReturned
                 return;
         }
     }
+}
+
+// A save cut at any step, then the table's files put back by hand from a copy: one whose
+// .db header mixes the change counters before and after the save byte by byte (0x0100
+// against 0x01FF and 0x0200), or a sibling whose counters equal those before it, is left
+// byte for byte, the journal kept whenever it held the save.
+TEST(TableCrash, ACopyPutBackAfterACutSaveIsLeftByteForByteWhateverItsCounters) {
+    using Files = std::map<std::string, std::string>;
+    const auto tableFile = [](const std::filesystem::path& path) {
+        return path.stem() == "Crash" && path.extension() != ".jnl";
+    };
+    const auto take = [&] {
+        Files files;
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            if (tableFile(entry.path()))
+                files[entry.path().filename().string()] = testenv::readFile(entry.path());
+        return files;
+    };
+    // The table's files copied back by hand; with `fresh` its journals go too.
+    const auto put = [&](const Files& files, bool fresh = false) {
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            if (tableFile(entry.path()) || (fresh && entry.path().stem() == "Crash.jnl") ||
+                (fresh && entry.path().filename() == "Crash.jnl"))
+                std::filesystem::remove(entry.path());
+        for (const auto& [name, bytes] : files)
+            std::ofstream(name, std::ios::binary) << bytes;
+    };
+    const auto counter = [] {
+        const std::string db = testenv::readFile("Crash.db");
+        return static_cast<std::uint8_t>(db[0x12]) | static_cast<std::uint8_t>(db[0x13]) << 8;
+    };
+    const auto editUntil = [&](int target, const std::string& text) {
+        Session session(".", Durability::OsBuffers);
+        auto table = session.open("Crash.db");
+        const std::int32_t key = std::get<std::int32_t>(table->file().readAll().front()[0]);
+        for (int i = 0; counter() < target; ++i) {
+            Record row = table->file().readAll().front();
+            row[1] = text + std::to_string(i);
+            table->update(*table->file().find({key}), row);
+        }
+        ASSERT_EQ(counter(), target);
+    };
+    createInitialTable(3);
+    editUntil(0x0100, "copy ");
+    const Files copy = take();
+    editUntil(0x01FF, "before ");
+    const Files before = take();
+    put(copy, true);
+    editUntil(0x01FF, "sibling ");
+    const Files sibling = take();
+    for (const Files* back : {&copy, &sibling})
+        for (long step = 1;; ++step) {
+            SCOPED_TRACE((back == &copy ? "mixed counters, step " : "sibling, step ") +
+                         std::to_string(step));
+            put(before, true);
+            testenv::Child child(step, [](int) {
+                Session session(".", Durability::OsBuffers);
+                auto table = session.open("Crash.db");
+                Record row = table->file().readAll().front();
+                row[1] = std::string("the cut save");
+                table->update(*table->file().find({row[0]}), row);
+                ::_exit(0);
+            });
+            if (child.wait().exited(0))
+                break;
+            const bool cut = testenv::journalHoldsAChange("Crash.jnl");
+            put(*back);
+            const RecoveryReport report = recoverFolder(".", io::realVfs());
+            EXPECT_TRUE(take() == *back);
+            EXPECT_EQ(report.leftAsFound,
+                      cut ? std::vector<std::string>{"Crash"} : std::vector<std::string>{});
+            if (HasFailure())
+                return;
+        }
 }
 
 TEST(TableCrash, KilledAtRandomMomentsTheTableStaysSound) {
