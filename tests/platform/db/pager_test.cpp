@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -526,13 +527,14 @@ void changeWithAGap(bool gap) {
     pager.commit();
 }
 
-// Leaves the journal of that commit, by a child that dies right after writing it;
-// returns the journal's bytes.
-std::string journalOfInterruptedCommit(bool gap = false) {
+// Leaves the journal of that commit (or of `change`), by a child that dies right after
+// writing it; returns the journal's bytes.
+std::string journalOfInterruptedCommit(bool gap = false,
+                                       const std::function<void()>& change = nullptr) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setenv("FARM_PAGER_CRASH_AFTER", "1", 1);
-        changeWithAGap(gap);
+        change ? change() : changeWithAGap(gap);
         ::_exit(0);
     }
     int status = 0;
@@ -639,6 +641,40 @@ TEST(PagerJournal, AWholeJournalBesideTheWholeChangeKeepsItAndAnyOtherRestores) 
     writeFile(kJournal, std::string(kEarlier, sizeof kEarlier - 1));
     EXPECT_TRUE(Pager::recover(kJournal));
     EXPECT_EQ(testenv::readFile("T.DB"), "0123456789");
+}
+
+// A power cut tears one write at most, and the change had begun no write after it: a file
+// whose write is found torn (a counter one byte from before the change, one from after)
+// is the change's only while every later write still holds its bytes from before.
+TEST(PagerJournal, AFileFoundTornIsTheChangesOnlyWhileNoLaterWriteReachedTheDisk) {
+    const auto counter = [](char low, char high) {
+        std::string s(600, 'h');
+        s[0x12] = low;
+        s[0x13] = high;
+        return s;
+    };
+    writeFile("T.DB", counter('\xFF', '\x01'));
+    writeFile("T.PX", counter('\x00', '\x02'));
+    const std::string journal = journalOfInterruptedCommit(false, [] {
+        Pager pager(kJournal, Durability::OsBuffers);
+        const int db = pager.attach("T.DB"), px = pager.attach("T.PX");
+        pager.begin();
+        pager.write(db, 0x12, bytesOf(std::string("\x00\x02", 2)));
+        pager.write(px, 0x12, bytesOf(std::string("\x01\x02", 2)));
+        pager.commit();
+    });
+    const std::string mixed = counter('\x00', '\x01');
+    for (const auto& [px, ours] : {std::pair{counter('\x00', '\x02'), true},
+                                   {counter('\x01', '\x02'), false},
+                                   {counter('\x01', '\x01'), false}}) {
+        writeFile("T.DB", mixed);
+        writeFile("T.PX", px);
+        writeFile(kJournal, journal);
+        EXPECT_EQ(Pager::recoverJournal(kJournal),
+                  ours ? db::Recovery::Restored : db::Recovery::LeftAsFound);
+        EXPECT_TRUE(testenv::readFile("T.DB") == (ours ? counter('\xFF', '\x01') : mixed));
+        fs::remove("T.JNL.kept-1");
+    }
 }
 
 // A journal goes to the disk in one write and one flush before any file is touched, and
