@@ -1,6 +1,7 @@
 #include "Parckeze.h"
 
 #include "cascade_deletes.h"
+#include "field_rows.h"
 #include "platform/ui/form_helpers.h"
 
 TParckezeles* Parckezeles = nullptr;
@@ -70,12 +71,16 @@ void TParckezeles::Button1Click(TObject*) {
     Close();
 }
 
-// The reactivated field leaves the list; nothing else of it changes.
+// The reactivated field leaves the list; nothing else of it changes. A field its land
+// parcels no longer hold (lowered while it was closed) stays closed.
 void TParckezeles::Button2Click(TObject*) {
     if (ui::MessageDlg("Biztosan újraaktiválja a kijelölt parcellát?", ui::mtWarning,
                        ui::mbYesNo) != ui::mrYes)
         return;
     if (!Table1.Active() || Table1.IsEmpty())
+        return;
+    if (!reg::ReactivatedFieldFits(session_, Table1.FieldByName("Parckod").AsString(),
+                                   Table1.FieldByName("Ter").AsFloat()))
         return;
     Table1.Edit();
     Table1.FieldByName("Aktiv").SetAsString("A");

@@ -286,7 +286,7 @@ std::optional<TUjparcellaF::Input> TUjparcellaF::ReadInput() {
         !NumericInt->IsValidYear(year, "Gazdasági év"))
         return std::nullopt;
     Marked marked = MarkedParcels();
-    if (!year.empty() && !reg::AreaFitsLandParcels(sys::parseInt(area), marked.area))
+    if (!year.empty() && !reg::AreaFitsLandParcels(session_, sys::parseInt(area), marked.tableids))
         return std::nullopt;
     if (serial.empty() || year.empty() || marked.tableids.empty()) {
         MissingData();

@@ -5,6 +5,7 @@
 #include "platform/db/exact_filter.h"
 #include "platform/db/table.h"
 #include "platform/sys/numbers.h"
+#include "platform/sys/text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form_helpers.h"
 
@@ -81,15 +82,26 @@ void WriteFieldData(db::TDataSet& row, const FieldData& d) {
     text("Akg", d.akg);
 }
 
-double LandParcelsArea(db::Session& session, const std::vector<int>& tableids) {
+namespace {
+
+// Calls `visit` with each land parcel of `tableids`.
+template <class Visit>
+void EachLandParcel(db::Session& session, const std::vector<int>& tableids, Visit visit) {
     const std::set<int> wanted(tableids.begin(), tableids.end());
     db::TTable parcels(session, "Parcels");
     parcels.SetTableName("tablak.DB");
     parcels.Open();
-    double area = 0;
     for (parcels.First(); !parcels.Eof(); parcels.Next())
         if (wanted.count(parcels.FieldByName("Tableid").AsInteger()))
-            area += parcels.FieldByName("Ter").AsFloat();
+            visit(parcels);
+}
+
+} // namespace
+
+double LandParcelsArea(db::Session& session, const std::vector<int>& tableids) {
+    double area = 0;
+    EachLandParcel(session, tableids,
+                   [&](db::TTable& parcel) { area += parcel.FieldByName("Ter").AsFloat(); });
     return area;
 }
 
@@ -115,20 +127,29 @@ std::vector<std::string> PredecessorLinks(db::Session& session, const std::strin
     return codes;
 }
 
-bool AreaFitsLandParcels(double area, double landParcelsArea) {
-    if (area <= landParcelsArea)
+bool AreaFitsLandParcels(db::Session& session, double area, const std::vector<int>& tableids) {
+    if (area <= LandParcelsArea(session, tableids))
         return true;
-    ui::MessageDlg("A tábla területe nem lehet nagyobb mint a kijelölt területek(hrsz.) "
-                   "összterülete!",
-                   ui::mtError, ui::mbOK);
+    std::string text = "A tábla területe nem lehet nagyobb mint a kijelölt területek(hrsz.) "
+                       "összterülete!";
+    EachLandParcel(session, tableids, [&](db::TTable& parcel) {
+        text += "\nhrsz. " + std::string(sys::trim(parcel.FieldByName("Helysz").AsString())) +
+                ": " + sys::floatToText(parcel.FieldByName("Ter").AsFloat()) + " m²";
+    });
+    ui::MessageDlg(text, ui::mtError, ui::mbOK);
     return false;
+}
+
+bool ReactivatedFieldFits(db::Session& session, const std::string& parckod, double area) {
+    const std::vector<int> tableids = LandParcelsOf(session, parckod);
+    return tableids.empty() || AreaFitsLandParcels(session, area, tableids);
 }
 
 bool FieldAreaMayBe(db::Session& session, const std::string& parckod, double area,
                     std::optional<double> stored, const std::vector<int>& tableids) {
     const bool unchanged =
         SameItems(tableids, LandParcelsOf(session, parckod)) && stored && *stored == area;
-    return (unchanged || AreaFitsLandParcels(area, LandParcelsArea(session, tableids))) &&
+    return (unchanged || AreaFitsLandParcels(session, area, tableids)) &&
            core::OuterAreaMayBe(session, "parcellak", parckod, area, stored);
 }
 

@@ -55,9 +55,14 @@ bool SameItems(std::vector<T> a, std::vector<T> b) {
     std::sort(b.begin(), b.end());
     return a == b;
 }
-// A field's area (m²) is not greater than the land parcels it lies on (equal is allowed);
-// otherwise the error says so and false is returned.
-bool AreaFitsLandParcels(double area, double landParcelsArea);
+// A field's area (m²) is not greater than the land parcels `tableids` together (equal is
+// allowed); otherwise the error says so, naming each land parcel with its area, and false
+// is returned.
+bool AreaFitsLandParcels(db::Session& session, double area, const std::vector<int>& tableids);
+// Whether a closed field of `area` m² may become active again: its land parcels may have
+// been lowered while it was closed (a closed field no longer holds them). A field on no
+// land parcel may.
+bool ReactivatedFieldFits(db::Session& session, const std::string& parckod, double area);
 // Whether a field edited from `stored` m² (none: no number) on the land parcels it lay on
 // may take `area` m² on `tableids`: within those land parcels unless neither the area nor
 // the land parcels change (a field already out of them stays editable), and not below

@@ -206,6 +206,29 @@ TEST_F(CascadeDeletes, TheScreenReactivatesAndDeletesTheSelectedClosedField) {
     dialogs.VerifyDone();
 }
 
+// A field closed on a land parcel lowered meanwhile stays closed, the parcel named; one
+// its parcel still holds is reactivated.
+TEST_F(CascadeDeletes, AFieldItsLandParcelNoLongerHoldsIsNotReactivated) {
+    auto parcel = Insert("Tablak", {{"Helysz", "0210"}, {"Ter", "10000"}});
+    AddField("100000", 2024, 3, {{"Aktiv", "N"}, {"Ter", "20000"}});
+    AddField("100001", 2024, 4, {{"Aktiv", "N"}, {"Ter", "10000"}});
+    for (const char* field : {"100000", "100001"})
+        Insert("Szhelyrajzi", {{"Parcellakod", field}, {"Helysz", parcel["Tableid"]}});
+    OnScreen(*this, forms, [](TParckezeles& f) {
+        f.Button2->click();
+        f.Table1.Next();
+        f.Button2->click();
+    });
+    dialogs.Expect("Biztosan újraaktiválja a kijelölt parcellát?", ui::mrYes)
+        .Expect("A tábla területe nem lehet nagyobb mint a kijelölt területek(hrsz.) "
+                "összterülete!\nhrsz. 0210: 10000 m²")
+        .Expect("Biztosan újraaktiválja a kijelölt parcellát?", ui::mrYes);
+    ui::ShowModalForm(Parckezeles, session);
+    EXPECT_EQ(FieldOf("100000", "Aktiv"), "N");
+    EXPECT_EQ(FieldOf("100001", "Aktiv"), "A");
+    dialogs.VerifyDone();
+}
+
 TEST_F(CascadeDeletes, WithNoClosedFieldTheQuestionsChangeNothing) {
     AddField("100000", 2025, 1);
     OnScreen(*this, forms, [](TParckezeles& f) {

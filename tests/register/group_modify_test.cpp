@@ -105,8 +105,8 @@ TEST_F(GroupModify, AValueThatCannotBeStoredChangesNoField) {
         .Expect("A(z) 'Hozamterv' értéke nem lehet negatív !")
         .Expect("Kérem adja meg a területet!")
         .Expect("A(z) 'Terület' értéke nem lehet nulla vagy negatív !")
-        .Expect("A tábla területe nem lehet nagyobb mint a kijelölt területek(hrsz.) "
-                "összterülete!")
+        .ExpectContaining("A tábla területe nem lehet nagyobb mint a kijelölt területek(hrsz.) "
+                          "összterülete!")
         .Expect("Ez a tábla sorszám már létezik az adott gazdasági évben!");
     ui::ShowModalForm(CsoportosTablamod, session);
     for (const char* code : {"100000", "100002"})

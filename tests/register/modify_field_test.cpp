@@ -174,8 +174,8 @@ TEST_F(ModifyField, AChosenKetIsStoredAndAClashingSerialRefused) {
         .Expect(question, ui::mrYes)
         .Expect("A(z) 'Terület' értéke nem lehet nulla vagy negatív !")
         .Expect(question, ui::mrYes)
-        .Expect("A tábla területe nem lehet nagyobb mint a kijelölt területek(hrsz.) "
-                "összterülete!")
+        .ExpectContaining("A tábla területe nem lehet nagyobb mint a kijelölt területek(hrsz.) "
+                          "összterülete!")
         .Expect(question, ui::mrYes);
     ui::ShowModalForm(Parcmod, session);
     EXPECT_EQ(FieldOf("100002", "Parcsor"), "5");

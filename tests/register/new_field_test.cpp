@@ -93,8 +93,8 @@ TEST_F(NewField, TheAreaMayEqualTheLandParcelsButNotExceedThem) {
         f.Edit3->SetText("5000");
         f.Button1->click();
     });
-    dialogs.Expect("A tábla területe nem lehet nagyobb mint a kijelölt területek(hrsz.) "
-                   "összterülete!");
+    dialogs.ExpectContaining("A tábla területe nem lehet nagyobb mint a kijelölt területek(hrsz.) "
+                             "összterülete!");
     ui::ShowModalForm(UjparcellaF, session);
     EXPECT_EQ(Column("parcellak", "Ter"), std::vector<std::string>{"5000"});
     dialogs.VerifyDone();
