@@ -6,9 +6,14 @@
 namespace reg {
 
 bool NameTaken(db::Session& session, const std::string& table, const std::string& field,
-               const std::string& name, const std::string& keyField, const std::string& ownKey) {
+               const std::string& name, const std::string& keyField, const std::string& ownKey,
+               const std::string& among) {
     db::TTable rows(session);
     rows.SetTableName(table);
+    if (!among.empty()) {
+        rows.SetFilter(among);
+        rows.SetFiltered(true);
+    }
     rows.Open();
     db::TField& names = rows.FieldByName(field);
     db::TField* deleted = rows.FindField("Deleted");

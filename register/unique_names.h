@@ -11,9 +11,10 @@ namespace reg {
 
 // Whether another row of the table holds the name in `field`, blanks around it and letter
 // case aside; a row marked Deleted does not count, nor the row whose `keyField` holds
-// `ownKey` (the one being renamed; no key field: every row counts).
+// `ownKey` (the one being renamed; no key field: every row counts). `among`, a filter
+// ("Tul = 0": the own machines in use), narrows the rows that count.
 bool NameTaken(db::Session& session, const std::string& table, const std::string& field,
                const std::string& name, const std::string& keyField = "",
-               const std::string& ownKey = "");
+               const std::string& ownKey = "", const std::string& among = "");
 
 } // namespace reg

@@ -76,12 +76,14 @@ namespace {
 // One new machine as typed: its text fields (the first is required) and its year.
 struct NewMachine {
     const char* missingMessage; // when the first text is empty
+    const char* numberField;    // the house number's, among the texts
     std::vector<std::pair<const char*, std::string>> texts;
     std::string year;
 };
 
 // Checks the entry on its page, then writes it as an own machine with the next code.
-bool SaveMachine(db::TTable& table, const NewMachine& machine, QWidget& page) {
+bool SaveMachine(db::Session& session, db::TTable& table, const NewMachine& machine,
+                 QWidget& page) {
     if (machine.texts.front().second.empty()) {
         ui::Application->MessageBox(machine.missingMessage, "Hiányos adat!", ui::MB_OK);
         return false;
@@ -89,6 +91,10 @@ bool SaveMachine(db::TTable& table, const NewMachine& machine, QWidget& page) {
     if (!NumericInt->IsValidInteger(machine.year, "Beszerzés éve") ||
         !NumericInt->IsValidYear(machine.year, "Beszerzés éve") || !ui::TypedValuesValid(page))
         return false;
+    for (const auto& [field, text] : machine.texts)
+        if (field == std::string_view(machine.numberField) &&
+            res::HouseNumberTaken(session, table.TableName(), field, text, {}))
+            return false;
     const std::string code = res::NextMachineCode(table);
     table.Insert();
     table.FieldByName("Gepkod").SetAsString(code);
@@ -105,8 +111,9 @@ bool SaveMachine(db::TTable& table, const NewMachine& machine, QWidget& page) {
 
 bool TEszkozfel::SaveTractor() {
     return SaveMachine(
-        Table1,
+        session_, Table1,
         {"Kérem a géptípus mezőt töltse ki!",
+         "Haziszam",
          {{"Geptip", Edit4->Text()}, {"Haziszam", Edit3->Text()}, {"Kategoria", ComboBox1->Text()}},
          Edit7->Text()},
         *TabSheet1);
@@ -114,8 +121,9 @@ bool TEszkozfel::SaveTractor() {
 
 bool TEszkozfel::SaveImplement() {
     return SaveMachine(
-        Table2,
+        session_, Table2,
         {"Kérem a gépnév mezőt töltse ki!",
+         "Hazisz",
          {{"Gepnev", Edit2->Text()}, {"Hazisz", Edit5->Text()}, {"Tipus", Edit6->Text()}},
          Edit1->Text()},
         *TabSheet2);

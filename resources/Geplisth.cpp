@@ -3,6 +3,7 @@
 #include "Eszkozfelh.h"
 #include "core/Isnuminth.h"
 #include "list_box.h"
+#include "machine_codes.h"
 #include "platform/ui/form_helpers.h"
 
 TGeplist* Geplist = nullptr;
@@ -209,6 +210,7 @@ void TGeplist::Button4Click(TObject*) {
         return;
     }
     SetListActive(false);
+    storedNumber_ = table.FieldByName(TractorPage() ? "Haziszam" : "Hazisz").AsString();
     ui::TGroupBox* box = TractorPage() ? GroupBox1 : GroupBox2;
     res::ShowBox(box, 8, 48, "Gép módosítása");
     if (TractorPage()) {
@@ -231,7 +233,20 @@ void TGeplist::Button5Click(TObject*) {
     CloseBox(GroupBox1);
 }
 
+// Whether the machine being edited in `table` keeps a house number no other own machine in
+// use has (the typed text written into the row first).
+bool TGeplist::HouseNumberFree(db::TTable& table, const char* field) {
+    if (table.State() == db::DataSetState::Browse)
+        return true;
+    table.UpdateRecord();
+    return !res::HouseNumberTaken(session_, table.TableName(), field,
+                                  table.FieldByName(field).AsString(),
+                                  table.FieldByName("Gepkod").AsString(), storedNumber_);
+}
+
 void TGeplist::Button6Click(TObject*) {
+    if (!HouseNumberFree(Table1, "Haziszam"))
+        return;
     if (Table1.State() == db::DataSetState::Browse)
         Table1.Edit();
     Table1.FieldByName("Kategoria").SetAsString(ComboBox1->Text());
@@ -245,6 +260,8 @@ void TGeplist::Button7Click(TObject*) {
 }
 
 void TGeplist::Button8Click(TObject*) {
+    if (!HouseNumberFree(Table2, "Hazisz"))
+        return;
     Table2.UpdateRecord();
     if (Table2.State() != db::DataSetState::Browse)
         Table2.Post();

@@ -77,6 +77,8 @@ private:
     db::TTable& ShownTable();
     void SetListActive(bool active);
     void CloseBox(ui::TGroupBox* box);
+    bool HouseNumberFree(db::TTable& table, const char* field);
+    std::string storedNumber_; // the house number of the machine the modify box opened on
     void PrintShownList();
 };
 extern TGeplist* Geplist;

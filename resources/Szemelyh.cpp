@@ -1,7 +1,10 @@
 #include "Szemelyh.h"
 
 #include "list_box.h"
+#include "platform/sys/text.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/form_helpers.h"
+#include "register/unique_names.h"
 
 TSzemelyek* Szemelyek = nullptr;
 
@@ -93,12 +96,29 @@ void TSzemelyek::Button2Click(TObject*) {
     if (Table1.IsEmpty())
         return;
     Table1.Edit();
+    storedName_ = Table1.FieldByName("Sznev").AsString();
     OpenBox();
 }
 
 void TSzemelyek::Button3Click(TObject*) {
     Table1.Insert();
+    storedName_.clear();
     OpenBox();
+}
+
+// Two people may share a name, so a name another person has (one the save gives, not the
+// one the person already had) is asked about; true when the save goes on.
+bool TSzemelyek::NameAccepted() {
+    Table1.UpdateRecord();
+    const std::string name = Table1.FieldByName("Sznev").AsString();
+    const bool kept = Table1.State() == db::DataSetState::Edit &&
+                      sys::equalsNoCase(sys::trim(name), sys::trim(storedName_));
+    return kept || sys::trim(name).empty() ||
+           !reg::NameTaken(session_, "Szemely", "Sznev", name, "Szid",
+                           Table1.FieldByName("Szid").AsString()) ||
+           ui::MessageDlg("Ilyen nevű alkalmazott már van: " + std::string(sys::trim(name)) +
+                              ". Mégis rögzíti?",
+                          ui::mtConfirmation, ui::mbYesNo) == ui::mrYes;
 }
 
 void TSzemelyek::Button4Click(TObject*) {
@@ -106,6 +126,8 @@ void TSzemelyek::Button4Click(TObject*) {
 }
 
 void TSzemelyek::Button5Click(TObject*) {
+    if (!NameAccepted())
+        return;
     Table1.FieldByName("Deleted").SetAsBoolean(false);
     Table1.Post();
     GroupBox1->Hide();

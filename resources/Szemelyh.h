@@ -43,5 +43,7 @@ public:
 
 private:
     void OpenBox();
+    bool NameAccepted();
+    std::string storedName_; // the name of the person the box opened on; empty for a new one
 };
 extern TSzemelyek* Szemelyek;

@@ -1,6 +1,9 @@
 #include "machine_codes.h"
 
 #include "platform/db/dataset.h"
+#include "platform/sys/text.h"
+#include "platform/ui/dialogs.h"
+#include "register/unique_names.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,6 +21,18 @@ std::string NextMachineCode(db::TDataSet& machines) {
     }
     machines.First();
     return std::to_string(next);
+}
+
+bool HouseNumberTaken(db::Session& session, const std::string& table, const std::string& field,
+                      const std::string& number, const std::string& code,
+                      const std::string& stored) {
+    const std::string_view typed = sys::trim(number);
+    if (typed.empty() || (!code.empty() && sys::equalsNoCase(typed, sys::trim(stored))) ||
+        !reg::NameTaken(session, table, field, number, "Gepkod", code, "Tul = 0"))
+        return false;
+    ui::MessageDlg("Ilyen háziszámú gép már van: " + std::string(typed) + "!", ui::mtWarning,
+                   ui::mbOK);
+    return true;
 }
 
 } // namespace res

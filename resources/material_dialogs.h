@@ -25,7 +25,8 @@ using FieldTexts = std::vector<std::pair<std::string, std::string>>;
 
 // Inserts the new material into `table` (open, of the kind's master) under the next code
 // with Menny "0" and the texts, posts it, closes `dialog` and asks whether more stock
-// changes follow (No also closes the stock movements form). Returns the new code.
+// changes follow (No also closes the stock movements form). Returns the new code; a name
+// ("Nev") another material of the kind already has is refused, and the answer is empty.
 std::string StoreNewMaterial(db::Session& session, ui::TForm& dialog, db::TTable& table,
                              MaterialKind kind, const FieldTexts& texts);
 

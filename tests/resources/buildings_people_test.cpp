@@ -138,6 +138,28 @@ TEST_F(Employees, SavedPeopleAreListedByNameAndDeletedOnesKeepTheirRow) {
     EXPECT_EQ(Column("Szemely", "Hely"), (std::vector<std::string>{"Eger", ""}));
 }
 
+// Two people may share a name: a name in use is asked about, on entry and on a rename; an
+// unchanged save asks nothing.
+TEST_F(Employees, ANameInUseIsAskedAboutBeforeItIsSaved) {
+    const char* const question = "Ilyen nevű alkalmazott már van: tóth géza. Mégis rögzíti?";
+    dialogs.Expect(question, ui::mrNo).Expect(question, ui::mrYes);
+    forms.On<TSzemelyek>([](TSzemelyek& f) {
+        for (const char* name : {"Tóth Géza", "tóth géza"}) {
+            f.Button3->click();
+            Type(f.DBEdit1, name);
+            f.Button5->click();
+        }
+        EXPECT_TRUE(f.GroupBox1->Visible()); // No: the box stays
+        f.Button5->click();
+        f.Button2->click();
+        f.Button5->click(); // unchanged
+        f.Button4->click();
+    });
+    ui::ShowModalForm(Szemelyek, session);
+    dialogs.VerifyDone();
+    EXPECT_EQ(Count("Szemely"), 2);
+}
+
 // Enter on "Rögzít" saves and hides the box; the next Enter lands on "Új", which opened
 // it, and never on the hidden "Rögzít" (whose table is no longer in insert).
 TEST_F(Employees, EnterAfterASaveReachesNoHiddenButton) {

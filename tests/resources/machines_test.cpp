@@ -178,6 +178,35 @@ TEST_F(Machines, TheModifyBoxSavesAndItsCancelDropsWhatWasTyped) {
     EXPECT_EQ(Column("Munkagepek", "Tul"), (std::vector<std::string>{"1"}));
 }
 
+// A house number names one own machine in use, on entry and on edit; an unchanged save
+// never collides with the machine itself.
+TEST_F(Machines, AHouseNumberInUseIsRefusedOnEntryAndOnEdit) {
+    const char* const more = "További gép felvitele ?";
+    const char* const taken = "Ilyen háziszámú gép már van: ";
+    dialogs.Expect(more, ui::mrYes).ExpectContaining(taken).Expect(more, ui::mrNo);
+    forms.On<TEszkozfel>([](TEszkozfel& d) {
+        for (const char* number : {"T-01", " t-01", "T-02"})
+            EnterTractor(d, "MTZ", number, "Nagy", "");
+    });
+    ui::ShowModalForm(Eszkozfel, session);
+    dialogs.ExpectContaining(taken);
+    forms.On<TGeplist>([](TGeplist& f) {
+        ASSERT_TRUE(f.Table1.Locate("Gepkod", {db::Value("100002")}));
+        f.Button4->click();
+        f.Button6->click(); // unchanged
+        f.Button4->click();
+        f.DBEdit2->selectAll();
+        Type(f.DBEdit2, "T-01");
+        f.Button6->click();
+        EXPECT_TRUE(f.GroupBox1->Visible());
+        f.Button5->click();
+        f.Button1->click();
+    });
+    ui::ShowModalForm(Geplist, session);
+    dialogs.VerifyDone();
+    EXPECT_EQ(Column("Erogepek", "Haziszam"), (std::vector<std::string>{"T-01", "T-02"}));
+}
+
 // The modify box refuses a purchase year that the entry form refuses, and keeps the box.
 TEST_F(Machines, TheModifyBoxRefusesAYearOutOfRange) {
     AddMachine(session, "Erogepek", "100001", "MTZ", 0);

@@ -51,7 +51,7 @@ TEST_F(StockMovements, PurchasesAndSalesAreConvertedAndRoundedIntoTheMaterialsUn
         dialogs.Expect(kMore, ui::IDYES).Expect(kMore, ui::IDYES);
         Record(f, f.Edit10, f.ComboBox3, "2,5", "g");
         EXPECT_EQ(f.StockText1->Caption(), "3 g");
-        Record(f, f.Edit10, f.ComboBox3, "-2.5", "g");
+        Record(f, f.Edit10, f.ComboBox3, "-2,5", "g");
         EXPECT_EQ(f.StockText1->Caption(), "1 g");
         EXPECT_EQ(f.Edit10->Text(), "");
         // Nothing, typed or left by the rounding, books no row.
@@ -324,6 +324,33 @@ TEST_F(StockMovements, TheAddDialogsRefuseMissingInputAndBadNumbers) {
     EXPECT_TRUE(Column("Tapanyagok", "Kod").empty());
     EXPECT_TRUE(Column("Novenyvedok", "Kod").empty());
     EXPECT_TRUE(Column("Vetomagok", "Magkod").empty());
+}
+
+// Offers `name` to an add dialog, then closes it.
+template <class Dialog>
+void OfferName(testui::ScriptedForms& forms, Dialog*& dialog, db::Session& session,
+               const char* name) {
+    forms.On<Dialog>([name](Dialog& d) {
+        d.Edit1->SetText(name);
+        d.Button2->click();
+        d.Button1->click();
+    });
+    ui::ShowModalForm(dialog, session);
+}
+
+// Materials are never renamed: a name in use (blanks and letter case aside) is refused.
+TEST_F(StockMovements, TheAddDialogsRefuseANameAlreadyInUse) {
+    AddFertiliser("100000", "NPK 15-15-15", "kg");
+    AddPesticide("200000", "Roundup", "l");
+    AddSeed("300000", "GK Öthalom", "1", "kg");
+    const char* const taken = "Ilyen nevű anyag már van a listában!";
+    dialogs.Expect(taken).Expect(taken).Expect(taken);
+    OfferName(forms, EgyebTerNov, session, " npk 15-15-15");
+    OfferName(forms, EgyebNovVed, session, "ROUNDUP");
+    OfferName(forms, EgyebVetMag, session, "GK Öthalom ");
+    dialogs.VerifyDone();
+    for (const char* table : {"Tapanyagok", "Novenyvedok", "Vetomagok"})
+        EXPECT_EQ(Column(table, "Nev").size(), 1u) << table;
 }
 
 TEST_F(StockMovements, ThePesticideDialogOffersTheTypesAlreadyRecorded) {
