@@ -17,7 +17,7 @@ TNumericInt::TNumericInt(db::Session& session)
 }
 
 bool TNumericInt::IsValidReal(const std::string& value, const std::string& fieldLabel) {
-    if (value.empty() || sys::tryParseFloat(value))
+    if (value.empty() || sys::tryParseFloat(value, sys::DecimalSeparators::CommaOnly))
         return true;
     ui::Application->MessageBox("A(z) '" + fieldLabel + "' értéke nem szám !", ui::kBadInputCaption,
                                 ui::MB_OK);
@@ -56,7 +56,8 @@ bool TNumericInt::IsValidReal(const std::string& value, const std::string& field
                               Bound bound) {
     if (!IsValidReal(value, fieldLabel))
         return false;
-    return value.empty() || InBound(*sys::tryParseFloat(value), fieldLabel, bound);
+    return value.empty() || InBound(*sys::tryParseFloat(value, sys::DecimalSeparators::CommaOnly),
+                                    fieldLabel, bound);
 }
 
 bool TNumericInt::IsValidInteger(const std::string& value, const std::string& fieldLabel,

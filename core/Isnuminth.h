@@ -22,7 +22,8 @@ public:
     db::TTable Table1; // felhanyag.db, for ReadUsedMaterialMarkedValue
 
     // Empty text is valid; a text that is no number shows "A(z) '<label>' értéke nem
-    // szám !" and returns false. A decimal comma and a decimal point are both taken.
+    // szám !" and returns false. The number keeps to the Hungarian notation: a decimal
+    // comma, no thousands separator; a point (which groups thousands there) is refused.
     bool IsValidReal(const std::string& value, const std::string& fieldLabel);
     // The same for whole numbers ("Hiba! A(z) '<label>' értéke nem egész szám !").
     bool IsValidInteger(const std::string& value, const std::string& fieldLabel);

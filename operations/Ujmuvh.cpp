@@ -126,7 +126,9 @@ void TUjmuv::Button2Click(TObject*) {
     if (Edit1->Text().empty() || category < 0)
         return;
     const bool factorGiven = !Edit2->Text().empty();
-    const auto factor = factorGiven ? sys::tryParseFloat(Edit2->Text()) : std::optional<double>(0);
+    const auto factor = factorGiven
+                            ? sys::tryParseFloat(Edit2->Text(), sys::DecimalSeparators::CommaOnly)
+                            : std::optional<double>(0);
     if (!factor) {
         ui::MessageDlg("A(z) '" + Edit2->Text() + "' nem érvényes szám.", ui::mtError, ui::mbOK);
         return;

@@ -11,8 +11,8 @@ TTapterv* Tapterv = nullptr;
 namespace reg {
 
 std::optional<double> NutrientAmount(const std::string& percent, const std::string& quantity) {
-    auto p = sys::tryParseFloat(sys::trim(percent));
-    auto q = sys::tryParseFloat(sys::trim(quantity));
+    auto p = sys::tryParseFloat(sys::trim(percent), sys::DecimalSeparators::CommaOnly);
+    auto q = sys::tryParseFloat(sys::trim(quantity), sys::DecimalSeparators::CommaOnly);
     if (!p || !q)
         return std::nullopt;
     return *p * (*q * 0.01);

@@ -291,7 +291,8 @@ bool moreDecimals(double number, int decimals) {
 // The refusal of a field's value by its domain alone.
 Refusal valueRefusal(const FieldDef& def, const Value& value) {
     if (std::holds_alternative<std::string>(value)) // a number or a year kept as text too
-        return checkText(def.domain, std::get<std::string>(value));
+        return checkText(def.domain, std::get<std::string>(value),
+                         sys::DecimalSeparators::CommaOrPoint);
     if (def.domain.date) { // day 0 is the program's empty date
         const sys::DateTime day = valueAsDateTime(value, def);
         return day == 0 ? Refusal::None : checkNumber(def.domain, sys::decodeDate(day).year);

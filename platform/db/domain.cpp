@@ -57,7 +57,7 @@ Refusal checkLetters(const Domain& domain, std::string_view text) {
                : Refusal::None;
 }
 
-Refusal checkText(const Domain& domain, std::string_view text) {
+Refusal checkText(const Domain& domain, std::string_view text, sys::DecimalSeparators accepted) {
     const std::string_view typed = sys::trim(text);
     if (typed.empty())
         return Refusal::None;
@@ -67,13 +67,12 @@ Refusal checkText(const Domain& domain, std::string_view text) {
             return Refusal::NotDate;
         return checkNumber(domain, sys::decodeDate(*day).year);
     }
-    const bool numeric = domain.whole || domain.decimals >= 0 || domain.min || domain.max ||
-                         domain.sign != Domain::Sign::Any;
+    const bool numeric = isNumber(domain);
     if (!numeric)
         return checkLetters(domain, text);
     if (domain.whole && !sys::tryParseInt(typed))
         return Refusal::NotWhole;
-    const std::optional<double> number = sys::tryParseFloat(typed);
+    const std::optional<double> number = sys::tryParseFloat(typed, accepted);
     if (!number)
         return Refusal::NotNumber;
     if (const Refusal refusal = checkNumber(domain, *number); refusal != Refusal::None)

@@ -11,6 +11,8 @@
 //
 // A refusal is told in Hungarian, naming the box: "A(z) 'Terület' értéke nem lehet negatív !".
 
+#include "platform/sys/numbers.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -32,9 +34,10 @@ struct Domain {
     std::string notBefore;      // a field of the same row this one may not precede
     std::string notBeforeLabel; // that field's caption
     std::string boundBy;        // what another table bounds it by, checked by the save
+    bool number = false;        // typed text must be a number, whatever else holds it
     bool empty() const {
         return sign == Sign::Any && !min && !max && decimals < 0 && !whole && !date &&
-               letters == 0 && notBefore.empty();
+               letters == 0 && notBefore.empty() && !number;
     }
 };
 
@@ -64,8 +67,18 @@ inline int lettersAllowed(const Domain& domain, int width) {
     return domain.letters > 0 && domain.letters < width ? domain.letters : width;
 }
 
-// The refusal of a typed text (blanks around ignored); empty text passes.
-Refusal checkText(const Domain& domain, std::string_view text);
+// Whether the domain is a number's (a whole one, signed, bounded or of so many decimals).
+inline bool isNumber(const Domain& domain) {
+    return !domain.date && (domain.number || domain.whole || domain.decimals >= 0 || domain.min ||
+                            domain.max || domain.sign != Domain::Sign::Any);
+}
+
+// The refusal of a typed text (blanks around ignored); empty text passes. A typed number
+// keeps to the Hungarian notation: the decimal separator is the comma, and a point (which
+// groups thousands there) makes the text no number. `accepted` widens it for values a
+// program writes as texts.
+Refusal checkText(const Domain& domain, std::string_view text,
+                  sys::DecimalSeparators accepted = sys::DecimalSeparators::CommaOnly);
 // The refusal of a number, or of a date's year when the domain is a date's.
 Refusal checkNumber(const Domain& domain, double number);
 // The refusal of a text value (its letters).

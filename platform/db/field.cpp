@@ -1,5 +1,8 @@
 #include "platform/db/field.h"
 
+#include "platform/sys/numbers.h"
+#include "platform/sys/text.h"
+
 namespace db {
 
 namespace {
@@ -69,6 +72,24 @@ bool isBlobType(FieldType type) {
 
 bool isTextType(FieldType type) {
     return type == FieldType::Alpha || type == FieldType::Memo || type == FieldType::FmtMemo;
+}
+
+bool isNumberType(FieldType type) {
+    return type == FieldType::Short || type == FieldType::Long || type == FieldType::Currency ||
+           type == FieldType::Number || type == FieldType::Bcd;
+}
+
+Refusal checkTyped(const FieldDef& def, std::string_view text) {
+    if (const Refusal refusal = checkText(def.domain, text); refusal != Refusal::None)
+        return refusal;
+    // The field's conversion would read a point as the decimal separator; typed, it groups
+    // thousands. Other text that is no number is the conversion's to refuse.
+    const std::string_view typed = sys::trim(text);
+    if (!isNumberType(def.type) || sys::tryParseFloat(typed, sys::DecimalSeparators::CommaOnly) ||
+        !sys::tryParseFloat(typed))
+        return Refusal::None;
+    return def.type == FieldType::Short || def.type == FieldType::Long ? Refusal::NotWhole
+                                                                       : Refusal::NotNumber;
 }
 
 int storedSize(FieldType type, int declaredSize) {

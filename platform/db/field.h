@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace db {
 
@@ -46,8 +47,13 @@ std::optional<FieldType> typeFromLetter(char letter);
 std::optional<FieldType> typeFromCode(std::uint8_t code);
 const char* typeName(FieldType type); // "Alpha", "Date", ... as pxdump prints them
 
-bool isBlobType(FieldType type); // M B F O G
-bool isTextType(FieldType type); // A M F
+bool isBlobType(FieldType type);   // M B F O G
+bool isTextType(FieldType type);   // A M F
+bool isNumberType(FieldType type); // S I $ N #
+
+// The refusal of a text a user typed into the field: by its domain (checkText), and in a
+// number field whatever its domain, a number written with a decimal point.
+Refusal checkTyped(const FieldDef& def, std::string_view text);
 
 // The record size of a field of this type; for A, Y and the blob types `size`
 // as declared (blobs: leader bytes plus 10), for the others the fixed size.

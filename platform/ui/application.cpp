@@ -2,6 +2,7 @@
 
 #include "control.h"
 #include "form.h"
+#include "number_keys.h"
 #include "platform/db/error_text.h"
 #include "platform/sys/locale_env.h"
 
@@ -72,8 +73,12 @@ public:
         if (IsInput(event->type()))
             action.emplace();
         try {
-            if (event->type() == QEvent::KeyPress && RouteKey(receiver, *event))
-                return true;
+            if (event->type() == QEvent::KeyPress) {
+                if (auto comma = DecimalCommaKey(receiver, static_cast<QKeyEvent&>(*event)))
+                    return notify(receiver, comma.get());
+                if (RouteKey(receiver, *event))
+                    return true;
+            }
             return QApplication::notify(receiver, event);
         } catch (...) {
             if (action)

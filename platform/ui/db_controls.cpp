@@ -63,7 +63,7 @@ void TDBTypedControl::UpdateRecord() {
     // Text outside the field's domain is refused before it reaches the field, and stays.
     if (const db::TField* field = link_.field()) {
         const db::Domain& domain = field->Def().domain;
-        if (const db::Refusal refusal = db::checkText(domain, typedText());
+        if (const db::Refusal refusal = db::checkTyped(field->Def(), typedText());
             refusal != db::Refusal::None)
             throw db::DomainError(db::refusalText(
                 refusal, domain, domain.label.empty() ? field->FieldName() : domain.label));

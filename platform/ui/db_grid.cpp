@@ -244,6 +244,13 @@ void DbGridModel::writeCell(const QModelIndex& index, const std::string& text) {
         grid_.moveCursorTo(*view);
     if (!isEditing(*ds) && text == ds->Fields(field).AsString())
         return; // nothing typed: the row stays unedited
+    // A typed number keeps to the regional notation, as in every other box.
+    const db::FieldDef& def = ds->Fields(field).Def();
+    if (const db::Refusal refusal = db::checkTyped(def, text); refusal != db::Refusal::None) {
+        const TColumn* c = column(index.column());
+        const std::string label = c && !c->TitleCaption().empty() ? c->TitleCaption() : def.name;
+        throw db::DomainError(db::refusalText(refusal, def.domain, label));
+    }
     if (!isEditing(*ds))
         ds->Edit();
     ds->Fields(field).SetAsString(text);

@@ -224,6 +224,8 @@ void FitToFields(db::Session& session, std::string_view table,
             for (const db::FieldDef& def : *defined)
                 if (sys::equalsNoCase(def.name, field.name))
                     domain = def.domain;
+        // A box of a number field takes a number whatever its catalogue bounds.
+        domain.number = db::isNumberType(field.type);
         if (box.picker) {
             box.picker->SetDomain(std::move(domain));
         } else if (box.edit) {

@@ -59,16 +59,21 @@ protected:
 
 } // namespace
 
-TEST_F(NumericIntTest, RealAcceptsEmptyAndBothDecimalSeparators) {
-    for (const char* good : {"", "12", "12,5", "12.5", "-0,25", " 3 "})
+// A point groups thousands in Hungarian: "1.234" is no number, never 1,234.
+TEST_F(NumericIntTest, RealKeepsToTheHungarianNotation) {
+    for (const char* good : {"", "12", "12,5", "-0,25", " 3 "})
         EXPECT_TRUE(numeric.IsValidReal(good, "Terület")) << good;
     EXPECT_TRUE(dialogs.Shown().empty());
 
     dialogs.Expect("A(z) 'Terület' értéke nem szám !");
     EXPECT_FALSE(numeric.IsValidReal("abc", "Terület"));
     ExpectBox("A(z) 'Terület' értéke nem szám !");
-    dialogs.Expect("A(z) 'Adag' értéke nem szám !");
-    EXPECT_FALSE(numeric.IsValidReal("1,2,3", "Adag"));
+    for (const char* bad : {"1,2,3", "1.234", "12.5"}) {
+        dialogs.Expect("A(z) 'Adag' értéke nem szám !");
+        EXPECT_FALSE(numeric.IsValidReal(bad, "Adag", TNumericInt::Bound::Positive)) << bad;
+    }
+    dialogs.Expect("A(z) 'Aranykorona érték' értéke nem szám !");
+    EXPECT_FALSE(numeric.IsValidFor("1.234", "Aranykorona érték", "Tablak", "Arany"));
 }
 
 TEST_F(NumericIntTest, IntegerRefusesFractionsWithTheCallersLabel) {

@@ -180,6 +180,26 @@ TEST_F(NewParcel, NumberChecksStopAtTheFirstBadEntry) {
     dialogs.VerifyDone();
 }
 
+// A point groups thousands in Hungarian: "1.234" is refused, never stored as 1,234; the
+// keypad's decimal key types the comma in a number box.
+TEST_F(NewParcel, APointIsRefusedAndTheKeypadDecimalKeyTypesTheComma) {
+    regtest::AddOwner(session, "100000", "Kovács Péter");
+    dialogs.Expect("A(z) 'Aranykorona érték' értéke nem szám !");
+    forms.On<TUjtabla>([](TUjtabla& f) {
+        FillRequired(f);
+        f.Edit7->SetText("1.234");
+        f.Button1->click();
+        f.Edit7->SetText("1");
+        f.Edit7->end(false);
+        Key(f.Edit7, Qt::Key_Period, Qt::KeypadModifier);
+        Type(f.Edit7, "5");
+        f.Button1->click();
+    });
+    ui::ShowModalForm(Ujtabla, session);
+    EXPECT_EQ(Column("Tablak", "Arany"), std::vector<std::string>{"1,5"});
+    dialogs.VerifyDone();
+}
+
 TEST_F(NewParcel, AnOwnerAddedThroughPlusIsListedAtOnceInNameOrder) {
     regtest::AddOwner(session, "100000", "Kovács Péter");
     forms.On<Tujtulaj>([](Tujtulaj& d) {

@@ -234,11 +234,11 @@ TEST_F(ForceMajeure, NewCasesTakeTheChosenFieldAndAModifiedCaseKeepsItsOwn) {
         EXPECT_EQ(f.Table2.RecordCount(), 2); // the active fields only
         ASSERT_TRUE(f.Table2.Locate("Parckod", {db::Value(std::string("100002"))}));
         Type(f.DBEdit2, "jégeső");
-        Type(f.DBEdit1, "2.5"); // more than the field's 2 ha
+        Type(f.DBEdit1, "2,5"); // more than the field's 2 ha
         f.Button6->click();
         EXPECT_TRUE(f.GroupBox1->Visible());
         f.DBEdit1->selectAll();
-        Type(f.DBEdit1, "1.5");
+        Type(f.DBEdit1, "1,5");
         f.DateTimePicker1->SetDate(sys::encodeDate(2011, 6, 30));
         f.Button6->click();
         EXPECT_FALSE(f.GroupBox1->Visible());
@@ -314,7 +314,7 @@ TEST_F(Animals, AgeGroupsFollowTheListAndLeaveItForAnInsert) {
         EXPECT_EQ(f.Table1.MasterSource(), nullptr); // detached for the insert
         f.DBLookupComboBox1->Choose(1);              // juh
         Type(f.DBEdit1, "bárány");
-        Type(f.DBEdit2, "0.05");
+        Type(f.DBEdit2, "0,05");
         f.Button5->click();
         EXPECT_EQ(f.Table1.MasterSource(), &f.DataSource1); // attached again
         f.Button1->click();
