@@ -57,17 +57,21 @@ std::set<std::string> CodesWithWorkers(db::Session& session, const std::string& 
     return codes;
 }
 
+// An entry's serial number: a row without one (entered by another path) is joined to none.
+bool HasSerial(db::TTable& row) {
+    db::TField* serial = row.FindField("Sorsz");
+    return serial && !serial->IsNull();
+}
+
 // The later fields' operations of the entries stored the old way, each with the code of
 // its entry's first operation, which holds the workers.
-std::vector<std::pair<std::string, std::string>> FieldsWithoutWorkers(db::Session& session,
-                                                                      const std::string& operations,
-                                                                      const std::string& workers) {
-    const std::set<std::string> staffed = CodesWithWorkers(session, workers);
+std::vector<std::pair<std::string, std::string>> FieldsWithoutWorkers(db::Session& session) {
+    const std::set<std::string> staffed = CodesWithWorkers(session, "Munkavegz");
     std::vector<std::pair<std::string, std::string>> found;
     if (staffed.empty())
         return found;
     db::TTable rows(session, "Operations");
-    rows.SetTableName(operations);
+    rows.SetTableName("ElvMuv");
     rows.SetIndexFieldNames("Muvkod");
     rows.Open();
     std::string first, previous;
@@ -77,8 +81,8 @@ std::vector<std::pair<std::string, std::string>> FieldsWithoutWorkers(db::Sessio
         const std::optional<long long> number = CodeNumber(code);
         std::string columns = EntryColumns(rows);
         const bool own = staffed.count(code) > 0;
-        const bool follows =
-            number && previousNumber && *number == *previousNumber + 1 && columns == previous;
+        const bool follows = number && previousNumber && *number == *previousNumber + 1 &&
+                             HasSerial(rows) && columns == previous;
         if (!own && follows && !first.empty())
             found.emplace_back(code, first);
         else
@@ -119,13 +123,9 @@ void SpreadEntryWorkers(db::Session& session) {
     if (ReadSetting(session, "munkavegz") == "mezonkent")
         return;
     db::SessionTransaction transaction(session);
-    for (const auto& [operations, workers] :
-         {std::pair{"ElvMuv", "Munkavegz"}, std::pair{"Tervelvmuv", "Tervmunkas"}}) {
-        if (!session.exists(operations) || !session.exists(workers))
-            continue;
-        for (const auto& [code, first] : FieldsWithoutWorkers(session, operations, workers))
-            CopyWorkerRows(session, workers, first, {code});
-    }
+    if (session.exists("ElvMuv") && session.exists("Munkavegz"))
+        for (const auto& [code, first] : FieldsWithoutWorkers(session))
+            CopyWorkerRows(session, "Munkavegz", first, {code});
     WriteSetting(session, "munkavegz", "mezonkent");
     transaction.Commit();
 }

@@ -19,12 +19,14 @@ void CopyWorkerRows(db::Session& session, const std::string& table, const std::s
                     const std::vector<std::string>& codes);
 
 // Databases written before entries kept their workers per field hold them under the first
-// field's code only. Gives each later field's operation of such an entry the workers of
-// the first, in the performed and the planned tables. A later field's operation is known
-// by its code following the previous one's, every column of the entry equal to the
+// field's code only. Gives each later field's performed operation of such an entry the
+// workers of the first, by a guess: a later field's operation is known by its code
+// following the previous one's, its Sorsz set and every column of the entry equal to the
 // previous one's (all but the code, field, area, normal hectares, hours and yield, which
-// differ by field) and no worker of its own. Runs once: afterwards the row "munkavegz" =
-// "mezonkent" of Set.db marks it done, written in the same transaction.
+// differ by field) and no worker of its own. Planned operations are left as they are (their
+// Sorsz is only a proposal, so two plans in a row look like one entry). Runs once:
+// afterwards the row "munkavegz" = "mezonkent" of Set.db marks it done, written in the same
+// transaction.
 void SpreadEntryWorkers(db::Session& session);
 
 } // namespace core

@@ -118,16 +118,21 @@ TEST_F(SaveOperationTest, OldEntriesGiveTheFirstFieldsWorkersToEveryField) {
     add("ElvMuv", "100004", "Tablakod=E|Sorsz=3", 3);
     add("ElvMuv", "100005", "Tablakod=F|Sorsz=3", 4); // its own worker
     add("ElvMuv", "100007", "Tablakod=G|Sorsz=3", 0); // no code of the entry
-    add("Tervelvmuv", "100000", "Tablakod=A", 7);
-    add("Tervelvmuv", "100001", "Tablakod=B", 0);
+    add("ElvMuv", "100008", "Tablakod=H", 5);
+    add("ElvMuv", "100009", "Tablakod=I", 0); // no Sorsz: joined to nothing
+    // Plans typed one after another share the proposed Sorsz: they are left alone.
+    add("Tervelvmuv", "100000", "Tablakod=A|Sorsz=4", 7);
+    add("Tervelvmuv", "100001", "Tablakod=B|Sorsz=4", 0);
     core::SpreadEntryWorkers(session);
-    EXPECT_EQ(Column("Munkavegz", "Muvkod"),
-              (std::vector<std::string>{"100000", "100004", "100005", "100001", "100002"}));
-    EXPECT_EQ(Column("Munkavegz", "Szemkod"), (std::vector<std::string>{"1", "3", "4", "1", "1"}));
-    EXPECT_EQ(Column("Tervmunkas", "Szemkod", "Muvkod = '100001'"), std::vector<std::string>{"7"});
+    EXPECT_EQ(
+        Column("Munkavegz", "Muvkod"),
+        (std::vector<std::string>{"100000", "100004", "100005", "100008", "100001", "100002"}));
+    EXPECT_EQ(Column("Munkavegz", "Szemkod"),
+              (std::vector<std::string>{"1", "3", "4", "5", "1", "1"}));
+    EXPECT_EQ(Count("Tervmunkas"), 1);
     reg::DeleteRows(session, "Munkavegz", "Muvkod = '100002'");
     core::SpreadEntryWorkers(session);
-    EXPECT_EQ(Count("Munkavegz"), 4);
+    EXPECT_EQ(Count("Munkavegz"), 5);
 }
 
 TEST_F(SaveOperationTest, IrrigationOnEveryFieldAndTheObservationLink) {
