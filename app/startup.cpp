@@ -4,6 +4,7 @@
 #include "core/Isnuminth.h"
 #include "core/fresh_database.h"
 #include "core/index_files.h"
+#include "core/inventory.h"
 #include "operations/commands.h"
 #include "platform/db/session.h"
 #include "platform/db/table_file.h"
@@ -32,6 +33,7 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <unistd.h>
 
 namespace app {
@@ -104,10 +106,39 @@ void TellKeptJournals(const std::filesystem::path& dir) {
         ui::mtWarning, ui::mbOK);
 }
 
-// Whether the program may write in the folder: not on read-only media, and with the
-// right to write there.
-bool CanWriteIn(const std::filesystem::path& dir) {
-    return ::access(dir.c_str(), W_OK) == 0;
+bool Writable(const std::filesystem::path& path) {
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
+// Every name in the folder, by its folded form (one listing).
+std::map<std::string, std::filesystem::path> FolderFiles(const std::filesystem::path& dir) {
+    std::map<std::string, std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error))
+        files.emplace(db::foldFileName(entry.path().filename().string()), entry.path());
+    return files;
+}
+
+// The first place of the database the program could not write in, if any: the folder (on
+// read-only media, or without the right to write there), a table's file or journal (files
+// copied off a CD keep their read-only mode, those a run as root made belong to root),
+// or the backup folder.
+std::optional<std::filesystem::path> FirstUnwritable(const std::filesystem::path& dir) {
+    if (!Writable(dir))
+        return dir;
+    std::vector<std::string> names;
+    for (const core::InventoryFile& file : core::BackupFiles())
+        names.push_back(file.name);
+    for (const core::InventoryTable* table : core::BackupOrder())
+        names.push_back(std::string(table->name) + ".jnl");
+    names.push_back("BackUp");
+    const std::map<std::string, std::filesystem::path> files = FolderFiles(dir);
+    for (const std::string& name : names) {
+        const auto found = files.find(db::foldFileName(name));
+        if (found != files.end() && !Writable(found->second))
+            return found->second;
+    }
+    return std::nullopt;
 }
 
 // Index files lost since the last run are made again from their tables before any form
@@ -144,11 +175,11 @@ int ClaimWorkingDirectory(const std::filesystem::path& dir, std::optional<sys::F
 int PrepareWorkingDatabase(db::Session& session) {
     // Nothing could be saved in a read-only folder (nor a crash's save rolled back, nor a
     // fresh database made): said before anything is typed, and the program ends.
-    if (!CanWriteIn(session.directory())) {
+    if (const auto unwritable = FirstUnwritable(session.directory())) {
         ui::MessageDlg("A munkakönyvtár csak olvasható (írásvédett adathordozón van, vagy nincs "
                        "hozzá írási jog), a program itt semmit sem tudna menteni, ezért nem "
                        "indul el: " +
-                           session.directory().string() +
+                           unwritable->string() +
                            "\nMásolja a munkakönyvtárat egy írható helyre, és onnan indítsa a "
                            "programot.",
                        ui::mtError, ui::mbOK);

@@ -299,12 +299,13 @@ TEST_F(StartUpTest, ASecondCopyOnTheSameFolderSaysSoAndStopsWithoutTouchingAFile
     ::close(ready[1]);
 }
 
-// Makes the working folder read-only for this process: a private read-only bind mount (a
-// chmod where the test does not run as root); false where neither can be done.
-bool MakeFolderReadOnly() {
-    const std::string here = fs::current_path().string();
+// Makes the working folder (or one file or folder in it) read-only for this process: a
+// private read-only bind mount (a chmod where the test does not run as root); false where
+// neither can be done.
+bool MakeFolderReadOnly(const fs::path& path = fs::current_path()) {
+    const std::string here = path.string();
     if (::geteuid() != 0)
-        return ::chmod(here.c_str(), 0555) == 0;
+        return ::chmod(here.c_str(), fs::is_directory(path) ? 0555 : 0444) == 0;
     return ::unshare(CLONE_NEWNS) == 0 &&
            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
            ::mount(here.c_str(), here.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
@@ -333,6 +334,30 @@ TEST_F(StartUpTest, AFolderOnReadOnlyMediaIsRefusedAtTheStartWithAnExitCode) {
             GTEST_SKIP() << "the folder cannot be made read-only here";
         EXPECT_TRUE(result.exited(app::kExitReadOnlyFolder)) << result.status;
         EXPECT_EQ(FolderState(), before);
+    }
+}
+
+// A writable folder holding a read-only table file, journal or backup folder (copied off a
+// CD, or made by a run as root): refused the same way, naming it.
+TEST_F(StartUpTest, AReadOnlyFileOfTheDatabaseIsRefusedAtTheStartNamingIt) {
+    core::CreateFreshDatabase(session);
+    fs::create_directories("BackUp");
+    std::ofstream("Tablak.jnl") << "";
+    for (const char* name : {"ElvMuv.db", "Tablak.jnl", "BackUp"}) {
+        const fs::path path = fs::current_path() / name;
+        testenv::Child child(0, [&](int) {
+            if (!MakeFolderReadOnly(path))
+                ::_exit(77);
+            dialogs.ExpectContaining("nem indul el: " + path.string() + "\n");
+            db::Session readOnly(fs::current_path());
+            const int code = app::PrepareWorkingDatabase(readOnly);
+            ::_exit(dialogs.Pending() == 0 ? code : 6);
+        });
+        const testenv::ChildResult result = child.wait();
+        fs::permissions(path, fs::perms::owner_all);
+        if (result.exited(77))
+            GTEST_SKIP() << "the file cannot be made read-only here";
+        EXPECT_TRUE(result.exited(app::kExitReadOnlyFolder)) << name << " " << result.status;
     }
 }
 
