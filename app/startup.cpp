@@ -90,9 +90,18 @@ std::vector<std::string> TablesWithKeptJournals(const std::filesystem::path& dir
 }
 
 // Every start names the tables that still have a kept journal, until the farmer, having
-// checked them, removes the journals: the program never deletes one itself.
-void TellKeptJournals(const std::filesystem::path& dir) {
-    const std::vector<std::string> tables = TablesWithKeptJournals(dir);
+// checked them, removes the journals: the program never deletes one itself. The tables
+// whose journals the recovery has just kept, and named, are not named twice.
+void TellKeptJournals(const std::filesystem::path& dir, const db::RecoveryReport& told) {
+    const auto named = [&](const std::string& table) {
+        for (const auto* names : {&told.leftAsFound, &told.unreadable})
+            for (const std::string& name : *names)
+                if (db::sameFileName(name, table))
+                    return true;
+        return false;
+    };
+    std::vector<std::string> tables = TablesWithKeptJournals(dir);
+    std::erase_if(tables, named);
     if (tables.empty())
         return;
     ui::MessageDlg(
@@ -187,8 +196,9 @@ int PrepareWorkingDatabase(db::Session& session) {
     }
     // A save that a crash interrupted is rolled back before any table opens, and the
     // farmer is told which tables to check (the next start finds nothing to say).
-    TellRecovery(session.recoverInterruptedChanges());
-    TellKeptJournals(session.directory());
+    const db::RecoveryReport recovery = session.recoverInterruptedChanges();
+    TellRecovery(recovery);
+    TellKeptJournals(session.directory(), recovery);
     // An index file the engine found not matching its table (and rebuilt from it).
     session.setLogListener([](const std::string& line) {
         ui::MessageDlg("Egy indexfájl nem illett a táblájához; a program a tábla adataiból "

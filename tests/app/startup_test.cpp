@@ -522,10 +522,12 @@ TEST_F(StartUpTest, FilesCopiedBackByHandAfterACrashAreLeftAsTheyAreAndTheirTabl
             const bool cut2 = unmade && testenv::journalHoldsAChange("Proba2.jnl");
             put(backup);
             db::Session restarted(fs::current_path());
-            bool kept = cut1;
+            // Kept journals of earlier steps are named unless the recovery names the table.
+            bool kept = false;
             for (const auto& entry : fs::directory_iterator("."))
                 kept = kept ||
                        entry.path().filename().string().find(".jnl.kept-") != std::string::npos;
+            kept = kept && !cut1;
             if (cut2)
                 dialogs.Expect(
                     "Egy félbeszakadt mentést a program visszavont; érintett táblák: Proba2");
