@@ -297,7 +297,9 @@ void Tkeszletkezeles::Button1Click(TObject*) {
     const double base = sys::parseFloat(text) * *entered;
     const sys::DateTime day = DateTimePicker4->Date();
     stock_ = res::StockOnDate(session_, code, day, "Raktarmozgas", pendingOn_);
-    if (!res::MovementAllowed(base, stock_ * *kept)) {
+    // Only a withdrawal is held to the day's stock: a purchase is taken also on a ledger
+    // already below zero, which it can only raise.
+    if (base < 0 && !res::MovementAllowed(base, stock_ * *kept)) {
         res::RefuseShortfall(session_, res::StockShortfall{code, day, -(base / *kept + stock_)});
         return;
     }

@@ -151,6 +151,16 @@ TEST_F(StockMovements, ANegativeStockOfLaterDaysShowsCutTowardsMinusInfinity) {
     WithForm([&](Tkeszletkezeles& f) { EXPECT_EQ(f.StockText1->Caption(), "-0,001 kg"); });
 }
 
+TEST_F(StockMovements, APurchaseIsTakenOnALedgerAlreadyBelowZero) {
+    AddFertiliser("100000", "Pétisó", "kg");
+    AddMovement("100000", sys::today() - 1, -200);
+    WithForm([&](Tkeszletkezeles& f) {
+        dialogs.Expect(kMore, ui::IDNO);
+        Record(f, f.Edit10, f.ComboBox3, "50", "kg");
+    });
+    EXPECT_EQ(Quantities("100000"), (std::vector<double>{-200, 50}));
+}
+
 TEST_F(StockMovements, BadOrMissingInputWritesNothing) {
     AddFertiliser("100000", "Pétisó", "q"); // a unit with no factor
     WithForm([&](Tkeszletkezeles& f) {
