@@ -257,7 +257,8 @@ void TAgazatimuvadat::Button1Click(TObject*) {
         return;
     // 2.-4. One row per active field of the sector and year, in one transaction.
     ops::RecordSectorOperation(session_, *run);
-    KeepEdit();
+    if (!KeepEdit())
+        return;
     // 5. The form ends after one run.
     Close();
 }

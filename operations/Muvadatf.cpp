@@ -716,7 +716,8 @@ void TMuvadat::Button2Click(TObject*) {
                                                                          session_, entry->date))))
         return;
     ops::SaveOperation(session_, *entry, Planned());
-    KeepEdit();
+    if (!KeepEdit())
+        return;
     saved_ = true;
     if (Folap1)
         Folap1->SetLastFieldCode(entry->fields.back().parckod);

@@ -780,7 +780,7 @@ void TMuvModo::Button2Click(TObject*) {
         return;
     saved_ = ops::SaveOperationChange(session_, *change);
     if (saved_)
-        KeepEdit();
+        saved_ = KeepEdit(); // a failure is told there, and closes the form
     else
         ui::MessageDlg(kGone, ui::mtWarning, {ui::mbOK});
     Close();

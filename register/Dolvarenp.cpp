@@ -171,7 +171,8 @@ void TUjtabla::Button1Click(TObject*) {
         Table4.Close();
         transaction.Commit();
     }
-    KeepEdit();
+    if (!KeepEdit())
+        return;
     Close();
 }
 

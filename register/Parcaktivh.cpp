@@ -223,7 +223,8 @@ void TParcAktiv::Button2Click(TObject*) {
     std::string code = reg::NextFieldCode(session_);
     const int oldSerial = Table1.FieldByName("Parcsor").AsInteger();
     const int serial = Carry(code, sys::parseInt(year));
-    KeepEdit();
+    if (!KeepEdit())
+        return;
     if (serial != oldSerial)
         ui::MessageDlg("A(z) " + year + ". évben a(z) " + std::to_string(oldSerial) +
                            ". sorszám már foglalt: az új tábla a(z) " + std::to_string(serial) +

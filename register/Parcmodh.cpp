@@ -457,7 +457,8 @@ void TParcmod::Button3Click(TObject*) {
         reg::InsertLandParcelLinks(session_, code, parcels);
     }
     transaction.Commit();
-    KeepEdit();
+    if (!KeepEdit())
+        return;
     Close();
 }
 
@@ -476,7 +477,8 @@ void TParcmod::Button20Click(TObject*) {
     Table1.Edit();
     Table1.FieldByName("Aktiv").SetAsString("N");
     Table1.Post();
-    KeepEdit();
+    if (!KeepEdit())
+        return;
     Close();
 }
 

@@ -375,14 +375,16 @@ void TUjparcellaF::Button1Click(TObject*) {
         return;
     std::string code = reg::NextFieldCode(session_);
     Write(*input, code);
-    KeepEdit();
+    if (!KeepEdit())
+        return;
     saved_ = true;
     CreatedFieldCode = code;
     if (!input->predecessors.empty()) {
         ui::OwnedForm<TParcinak> inactivate(Parcinak, session_);
         inactivate->Predecessors = input->predecessors;
         inactivate->ShowModal();
-        KeepEdit();
+        if (!KeepEdit())
+            return;
     }
     Close();
 }

@@ -255,7 +255,8 @@ void TForm2::Button1Click(TObject*) {
         WriteSoilType(Table1.FieldByName("Tableid").AsString());
         transaction.Commit();
     }
-    KeepEdit();
+    if (!KeepEdit())
+        return;
     Close();
 }
 
@@ -270,7 +271,8 @@ void TForm2::Button2Click(TObject*) {
     Table1.Edit();
     Table1.FieldByName("Aktiv").SetAsInteger(0);
     Table1.Post();
-    KeepEdit();
+    if (!KeepEdit())
+        return;
     Close();
 }
 

@@ -4,6 +4,7 @@
 #include "canvas.h"
 #include "control.h"
 #include "controls.h"
+#include "dialogs.h"
 #include "form_helpers.h"
 #include "menus.h"
 #include "platform/db/dataset.h"
@@ -270,6 +271,7 @@ int TForm::ShowModal() {
                 form.Hide();
         }
     } reset{*this};
+    editLost_.reset();
     BeginEdit();
     setWindowModality(Qt::ApplicationModal);
     Show();
@@ -297,17 +299,27 @@ void TForm::BeginEdit() {
         edit_ = std::make_unique<db::SessionTransaction>(*editSession_, db::TransactionKind::Edit);
 }
 
-void TForm::KeepEdit() {
-    if (!edit_)
-        return;
-    const auto edit = std::move(edit_);
-    try {
-        edit->Commit();
-    } catch (...) {
-        BeginEdit();
-        throw;
+bool TForm::KeepEdit() {
+    if (!editLost_) {
+        if (!edit_)
+            return true;
+        const auto edit = std::move(edit_);
+        try {
+            edit->Commit();
+            BeginEdit();
+            return true;
+        } catch (const std::exception& error) {
+            // What the form still writes before it closes is held, and dropped with it.
+            BeginEdit();
+            editLost_ = error.what();
+        }
     }
-    BeginEdit();
+    MessageDlg("A mentés nem sikerült, a módosítások közül semmi sem került mentésre; az ablak "
+               "bezárul.\n" +
+                   *editLost_,
+               mtError, mbOK);
+    Close();
+    return false;
 }
 
 void TForm::Close() {

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QImage>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,8 +111,12 @@ public:
     // drops it: every table is as when the form was shown. Called before ShowModal.
     void HoldEdit(db::Session& session) { editSession_ = &session; }
     // Writes what is pending (the form's save, after its own writes), and holds what
-    // comes after anew. Throws DbError when it could not be written: nothing of it is.
-    void KeepEdit();
+    // comes after anew; true when written. When it could not be written (a full or
+    // read-only disk) nothing of it is: the user is told so, the form closes, and false
+    // is returned, for the save to stop there. Every later KeepEdit of this showing does
+    // the same without writing, so that no later save keeps the form's own writes
+    // without its dialogs'.
+    [[nodiscard]] bool KeepEdit();
 
     // --- focus and keys -------------------------------------------------------------
     QWidget* ActiveControl() const;
@@ -224,6 +229,7 @@ private:
     std::vector<db::TDataSet*> closeOnClose_;
     db::Session* editSession_ = nullptr;
     std::unique_ptr<db::SessionTransaction> edit_; // while shown modally
+    std::optional<std::string> editLost_;          // why a KeepEdit of this showing failed
     void BeginEdit();
 };
 

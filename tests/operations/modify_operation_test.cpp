@@ -673,7 +673,7 @@ TEST_F(ModifyOperationTest, AnOperationDeletedMeanwhileIsNotWrittenAgain) {
         t.SetTableName("ElvMuv");
         t.Open();
         t.Delete();
-        f.KeepEdit(); // as a save elsewhere would
+        EXPECT_TRUE(f.KeepEdit()); // as a save elsewhere would
         f.Edit14->SetText("késő");
         f.CheckBox1->SetChecked(false);
         f.Button2->click();

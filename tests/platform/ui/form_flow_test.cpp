@@ -8,6 +8,8 @@
 #include "platform/ui/form_helpers.h"
 #include "platform/ui/menus.h"
 #include "sample_forms.h"
+#include "support/fault_vfs.h"
+#include "support/table_rows.h"
 #include "support/ui_test.h"
 
 #include <QAction>
@@ -130,6 +132,28 @@ TEST_F(FormFlow, ApplicationMessageBoxDoesNotReactivate) {
     EXPECT_EQ(activations, 1);
     EXPECT_EQ(dialogs.Last().caption, "Üres adattábla!");
     EXPECT_EQ(dialogs.Last().kind, ui::MessageKind::Box);
+}
+
+// A form's save that cannot be written (a full or read-only disk): the user is told that
+// nothing was saved, the form closes, and no later save of it keeps a part of the edit.
+TEST_F(FormFlow, ASaveThatCannotBeWrittenIsToldAndClosesTheForm) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    db::Session(here).create("parcellak", {{uitest::field("Kod", db::FieldType::Alpha, 6)}, 1});
+    testenv::FaultVfs vfs(here);
+    db::Session session(here, db::Durability::Fsync, &vfs);
+    ui::TForm form;
+    form.HoldEdit(session);
+    forms.On<ui::TForm>([&](ui::TForm& f) {
+        testenv::InsertFullRow(session, "parcellak", {{"Kod", "P00001"}}); // a dialog's write
+        vfs.failCall(1);
+        EXPECT_FALSE(f.KeepEdit());
+        testenv::InsertFullRow(session, "parcellak", {{"Kod", "P00002"}}); // saved again
+        EXPECT_FALSE(f.KeepEdit());
+    });
+    dialogs.ExpectContaining("semmi sem került mentésre").ExpectContaining("sem került mentésre");
+    EXPECT_EQ(form.ShowModal(), ui::mrCancel);
+    dialogs.VerifyDone();
+    EXPECT_EQ(testenv::RowCount(session, "parcellak"), 0);
 }
 
 TEST_F(FormFlow, DialogValidationKeepsTheFormOpen) {
