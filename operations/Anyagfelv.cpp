@@ -400,7 +400,8 @@ std::optional<ops::MaterialUse::Total> TAnyagfel::TotalOf(Tab& tab) {
                                    res::UnitFactor(tab.totalUnit->Text()).value_or(1)};
 }
 
-std::optional<ops::MaterialUse> TAnyagfel::ReadUse(Tab& tab, double area) {
+std::optional<ops::MaterialUse>
+TAnyagfel::ReadUse(Tab& tab, const std::vector<ops::UseField>& fields, double area) {
     ops::MaterialUse use;
     use.kind = tab.kind;
     use.doseUnit = tab.doseUnit->Text();
@@ -494,11 +495,11 @@ std::optional<ops::MaterialUse> TAnyagfel::ReadUse(Tab& tab, double area) {
         }
         refused = true;
     }
-    if (!refused && stockKeeping_ && !Planned() && !material.IsEmpty() && LaterDaysShort(use, area))
-        return std::nullopt;
     if (refused)
         return std::nullopt;
     use.total = TotalOf(tab);
+    if (stockKeeping_ && !Planned() && !material.IsEmpty() && LaterDaysShort(use, fields, area))
+        return std::nullopt;
     switch (tab.kind) {
     case res::MaterialKind::Fertiliser:
         if (CheckBox2->Checked())
@@ -531,12 +532,14 @@ std::optional<ops::MaterialUse> TAnyagfel::ReadUse(Tab& tab, double area) {
 
 // Whether the use, with the withdrawals the entry has pending, would leave the stock of a
 // day after the operation's below zero (its own day the check above has tested); told.
-bool TAnyagfel::LaterDaysShort(const ops::MaterialUse& use, double area) {
+// The use counts with the withdrawals its posting books, field by field, so that the
+// entry's save, which tests those, finds what this found.
+bool TAnyagfel::LaterDaysShort(const ops::MaterialUse& use,
+                               const std::vector<ops::UseField>& fields, double area) {
     const sys::DateTime day = Muvadat ? Muvadat->DateTimePicker1->Date() : sys::today();
     std::vector<res::LedgerChange> changes = ops::PendingWithdrawals(session_, day);
-    changes.push_back({use.materialCode, day,
-                       -ops::NeededBase(use, area) /
-                           ops::MaterialFactor(use.kind, use.materialUnit).value_or(1)});
+    for (const double withdrawal : ops::FieldWithdrawals(use, fields, area))
+        changes.push_back({use.materialCode, day, withdrawal});
     return res::RefuseShortfall(session_, res::FirstShortfall(session_, changes));
 }
 
@@ -553,7 +556,7 @@ void TAnyagfel::Button2Click(TObject*) {
     // fields get their row or none does; a refusal is told once.
     std::optional<ops::MaterialUse> use;
     if (!fields.empty())
-        use = ReadUse(tab, area);
+        use = ReadUse(tab, fields, area);
     if (!use)
         return;
     ops::PostMaterialUse(session_, *use, fields, area, stockKeeping_, Planned());

@@ -120,8 +120,10 @@ private:
     void ApplyTotal(Tab& tab);
     void RebuildStockQueries();
     // The use of the active tab, or none when a check refused it (messages shown).
-    std::optional<ops::MaterialUse> ReadUse(Tab& tab, double area);
-    bool LaterDaysShort(const ops::MaterialUse& use, double area);
+    std::optional<ops::MaterialUse> ReadUse(Tab& tab, const std::vector<ops::UseField>& fields,
+                                            double area);
+    bool LaterDaysShort(const ops::MaterialUse& use, const std::vector<ops::UseField>& fields,
+                        double area);
     std::optional<ops::MaterialUse::Total> TotalOf(Tab& tab);
     std::vector<ops::UseField> Fields() const;
     double OperationArea() const;

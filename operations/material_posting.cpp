@@ -171,6 +171,20 @@ double AvailableBase(db::Session& session, const MaterialUse& use, double shownS
     return (res::ShownStock(shownStock) + booked) * factor;
 }
 
+std::vector<double> FieldWithdrawals(const MaterialUse& use, const std::vector<UseField>& fields,
+                                     double operationArea) {
+    const double materialFactor = MaterialFactor(use.kind, use.materialUnit).value_or(1);
+    const double doseFactor = DoseUnitFactor(use.kind, use.doseUnit).value_or(1);
+    std::vector<double> withdrawals;
+    for (const UseField& field : fields)
+        withdrawals.push_back(use.total ? Withdrawal(use.total->amount, use.total->unitFactor,
+                                                     field.area, materialFactor,
+                                                     WithdrawalCut::Thousandth, operationArea)
+                                        : Withdrawal(use.dose, doseFactor, field.area,
+                                                     materialFactor, WithdrawalCut::Thousandth));
+    return withdrawals;
+}
+
 std::string NextUseCode(db::Session& session, bool planned) {
     return reg::NextSequentialCode(session, {{TablesFor(planned).uses, "Felhkod"}});
 }
@@ -180,8 +194,8 @@ std::vector<std::string> PostMaterialUse(db::Session& session, const MaterialUse
                                          bool stockKeeping, bool planned) {
     const OperationTables& tables = TablesFor(planned);
     const double materialFactor = MaterialFactor(use.kind, use.materialUnit).value_or(1);
-    const double doseFactor = DoseUnitFactor(use.kind, use.doseUnit).value_or(1);
     const double needed = NeededBase(use, operationArea);
+    const std::vector<double> withdrawals = FieldWithdrawals(use, fields, operationArea);
 
     db::SessionTransaction transaction(session);
     db::TTable uses(session, "Uses");
@@ -194,22 +208,15 @@ std::vector<std::string> PostMaterialUse(db::Session& session, const MaterialUse
 
     std::vector<std::string> codes;
     std::int64_t code = sys::parseInt(NextUseCode(session, planned));
-    for (const UseField& field : fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::string text = sys::intToText(code++);
         codes.push_back(text);
         const std::optional<double> fogya = use.kind == res::MaterialKind::Fertiliser
                                                 ? std::nullopt
                                                 : std::optional<double>(needed / materialFactor);
-        AppendUseRow(uses, use, text, field.parckod, fogya);
-        if (!stockKeeping)
-            continue;
-        // Each field's share: of the total given, by area, or of its own dose.
-        const double withdrawal =
-            use.total ? Withdrawal(use.total->amount, use.total->unitFactor, field.area,
-                                   materialFactor, WithdrawalCut::Thousandth, operationArea)
-                      : Withdrawal(use.dose, doseFactor, field.area, materialFactor,
-                                   WithdrawalCut::Thousandth);
-        AppendWithdrawal(stock, use.materialCode, text, withdrawal, std::nullopt);
+        AppendUseRow(uses, use, text, fields[i].parckod, fogya);
+        if (stockKeeping)
+            AppendWithdrawal(stock, use.materialCode, text, withdrawals[i], std::nullopt);
     }
     uses.FlushBuffers();
     if (stockKeeping)

@@ -87,6 +87,11 @@ double NeededBase(const MaterialUse& use, double operationArea);
 // withdrawals pending in the ledger the posting writes.
 double AvailableBase(db::Session& session, const MaterialUse& use, double shownStock, bool planned);
 
+// Each field's withdrawal (negative, in the material's unit) as PostMaterialUse books it:
+// its share of the total given, by area, or of its own dose, each cut on its own.
+std::vector<double> FieldWithdrawals(const MaterialUse& use, const std::vector<UseField>& fields,
+                                     double operationArea);
+
 // The next use code of the use table: one above the highest, "100000" for none.
 std::string NextUseCode(db::Session& session, bool planned);
 

@@ -146,6 +146,24 @@ TEST_F(MaterialDialogTest, ATotalGivesTheDosePerHectareAndTheWithdrawal) {
     });
 }
 
+// A total shared by area books a little more than its dose rounded down per hectare: the
+// later days are tested with what is booked, so that the entry's save finds no shortfall.
+TEST_F(MaterialDialogTest, ATotalIsTestedAgainstLaterDaysAsItsWithdrawalsBookIt) {
+    Buy(session, "100000", -100, kDay + 1);
+    dialogs.ExpectContaining("napon nulla alá csökkenne (hiány: 0,001 kg)");
+    InDialog([this](TAnyagfel& dialog) {
+        dialog.Button4->click();
+        dialog.Edit1->SetText("500,001");
+        dialog.ComboBox4->SetText("kg");
+        dialog.Button8->click();
+        EXPECT_EQ(dialog.Edit10->Text(), "250"); // 500 kg by the dose
+        dialog.Button2->click();
+        EXPECT_EQ(Count("felhanyag"), 0);
+        dialog.Button1->click();
+    });
+    dialogs.VerifyDone();
+}
+
 // A dose of zero or less would add stock instead of taking it: every tab refuses it,
 // naming its box, and nothing is written.
 TEST_F(MaterialDialogTest, EveryDoseBoxRefusesZeroAndLess) {
