@@ -155,6 +155,19 @@ struct HeaderStamp {
     std::uint32_t checksum = 0;
 };
 
+// A file opened for reading, closed when it goes; fd is -1 when it cannot be opened.
+struct ReadOnlyFile {
+    explicit ReadOnlyFile(const std::filesystem::path& path)
+        : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    ~ReadOnlyFile() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    const int fd;
+};
+
 bool readFully(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
     std::size_t done = 0;
     while (done < out.size()) {
@@ -171,13 +184,7 @@ bool readFully(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
 
 std::optional<HeaderStamp> headerStamp(const std::filesystem::path& path,
                                        int (*status)(int fd, struct stat* out) = nullptr) {
-    struct Descriptor {
-        int fd;
-        ~Descriptor() {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } const file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    const ReadOnlyFile file(path);
     const int fd = file.fd;
     if (fd < 0)
         return std::nullopt;
@@ -242,13 +249,7 @@ std::optional<std::uint64_t> rangeDigest(int fd, std::uint64_t begin, std::uint6
 // (they move in whole seconds, or the file system keeps no change time). A large file
 // is read in four parts at once (a table of 200 000 operations is 100 MB).
 std::uint64_t contentDigest(const std::filesystem::path& path) {
-    struct Descriptor {
-        int fd;
-        ~Descriptor() {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } const file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    const ReadOnlyFile file(path);
     struct stat st {};
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0)
         return 0;
