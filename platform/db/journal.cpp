@@ -70,20 +70,28 @@ private:
     std::size_t pos_ = 0;
 };
 
-JournalAfter readAfter(Reader& in) {
-    JournalAfter after;
-    after.size = in.get<std::uint64_t>();
-    after.checksum = in.get<std::uint32_t>();
+// A count, then that many (offset, length) ranges of a file of the given size: in order,
+// apart, within the size.
+std::vector<JournalAfter::Range> readRanges(Reader& in, std::uint64_t size, const char* what) {
+    std::vector<JournalAfter::Range> ranges;
     const auto count = in.get<std::uint32_t>();
     std::uint64_t end = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         const auto offset = in.get<std::uint64_t>();
         const auto length = in.get<std::uint64_t>();
-        if (offset < end || offset > after.size || length > after.size - offset)
-            in.corrupt("bad range of a file's new bytes");
-        after.ranges.push_back({offset, length});
+        if (offset < end || offset > size || length > size - offset)
+            in.corrupt(what);
+        ranges.push_back({offset, length});
         end = offset + length;
     }
+    return ranges;
+}
+
+JournalAfter readAfter(Reader& in) {
+    JournalAfter after;
+    after.size = in.get<std::uint64_t>();
+    after.checksum = in.get<std::uint32_t>();
+    after.ranges = readRanges(in, after.size, "bad range of a file's new bytes");
     return after;
 }
 
@@ -105,16 +113,7 @@ JournalShape readShape(Reader& in, const JournalFile& file) {
 // The writes of a FARMJNL5 file entry: in order, apart, within its new size.
 void readWrites(Reader& in, JournalShape& shape) {
     shape.writesKnown = true;
-    const auto count = in.get<std::uint32_t>();
-    std::uint64_t end = 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const auto offset = in.get<std::uint64_t>();
-        const auto length = in.get<std::uint64_t>();
-        if (offset < end || offset > shape.newSize || length > shape.newSize - offset)
-            in.corrupt("bad write of a file");
-        shape.writes.push_back({offset, length});
-        end = offset + length;
-    }
+    shape.writes = readRanges(in, shape.newSize, "bad write of a file");
 }
 
 JournalFile readFile(Reader& in, bool withAfter, bool withShape = false, bool withWrites = false) {
