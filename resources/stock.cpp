@@ -114,6 +114,32 @@ bool MovementAllowed(double baseQuantity, double baseStock) {
 
 namespace {
 
+// The ledger's three columns as stored bytes of its raw records: what the scans below
+// compare without decoding a row.
+struct LedgerColumns {
+    explicit LedgerColumns(const db::TableFile& file)
+        : codec(file.codec()), code(file.fieldIndex("Anyagkod")), date(file.fieldIndex("Datum")),
+          quantity(file.fieldIndex("Menny")) {}
+    std::span<const std::uint8_t> bytes(std::span<const std::uint8_t> raw, int field) const {
+        const std::size_t at = static_cast<std::size_t>(codec.offset(field));
+        return raw.subspan(at, static_cast<std::size_t>(codec.fields()[field].size));
+    }
+    // A material code as the ledger stores it.
+    std::vector<std::uint8_t> storedCode(const std::string& materialCode) const {
+        std::vector<std::uint8_t> probe(static_cast<std::size_t>(codec.recordSize()), 0);
+        codec.encode(db::Value(materialCode), code, probe);
+        const auto stored = bytes(probe, code);
+        return {stored.begin(), stored.end()};
+    }
+    double quantityOf(std::span<const std::uint8_t> raw) const {
+        const db::Value value = codec.decode(raw, quantity);
+        const auto* number = std::get_if<double>(&value);
+        return number ? *number : 0.0;
+    }
+    const db::RecordCodec& codec;
+    const int code, date, quantity;
+};
+
 // Visits the ledger rows dated `day` or earlier (a NULL date is none) of one material, or
 // of every material when `materialCode` is null: the code and the day are compared as
 // stored bytes (texts padded with zeros, dates big-endian with the sign flipped, so that
@@ -128,36 +154,28 @@ void ScanLedger(db::Session& session, std::string_view ledger, const std::string
                 bool countPending = false) {
     std::shared_ptr<db::SharedTable> table = session.open(ledger);
     const db::TableFile& file = table->file();
-    const db::RecordCodec& codec = file.codec();
-    const int codeField = file.fieldIndex("Anyagkod");
-    const int dateField = file.fieldIndex("Datum");
-    const int quantityField = file.fieldIndex("Menny");
-    std::vector<std::uint8_t> probe(static_cast<std::size_t>(codec.recordSize()), 0);
+    const LedgerColumns columns(file);
+    std::vector<std::uint8_t> probe(static_cast<std::size_t>(columns.codec.recordSize()), 0);
     if (materialCode)
-        codec.encode(db::Value(*materialCode), codeField, probe);
-    codec.encode(db::Date{sys::dateTimeToParadoxDays(sys::datePart(day))}, dateField, probe);
-    const auto bytes = [&](std::span<const std::uint8_t> raw, int field) {
-        const std::size_t at = static_cast<std::size_t>(codec.offset(field));
-        return raw.subspan(at, static_cast<std::size_t>(codec.fields()[field].size));
-    };
-    const auto code = bytes(probe, codeField);
-    const auto last = bytes(probe, dateField);
+        columns.codec.encode(db::Value(*materialCode), columns.code, probe);
+    columns.codec.encode(db::Date{sys::dateTimeToParadoxDays(sys::datePart(day))}, columns.date,
+                         probe);
+    const auto code = columns.bytes(probe, columns.code);
+    const auto last = columns.bytes(probe, columns.date);
     const auto visitRow = [&](std::span<const std::uint8_t> raw) {
-        const auto rowCode = bytes(raw, codeField);
+        const auto rowCode = columns.bytes(raw, columns.code);
         if (materialCode && !std::ranges::equal(rowCode, code))
             return true;
-        const auto date = bytes(raw, dateField);
+        const auto date = columns.bytes(raw, columns.date);
         const bool pending = std::ranges::all_of(date, [](std::uint8_t b) { return b == 0; });
         if (pending ? !countPending : std::ranges::lexicographical_compare(last, date))
             return true;
-        const db::Value quantity = codec.decode(raw, quantityField);
-        const auto* number = std::get_if<double>(&quantity);
-        visit(rowCode, number ? *number : 0.0);
+        visit(rowCode, columns.quantityOf(raw));
         return true;
     };
     if (materialCode)
         for (const auto& index : table->indexes())
-            if (index->fieldNumbers().front() == codeField) {
+            if (index->fieldNumbers().front() == columns.code) {
                 index->visitEqual(probe, 1, visitRow);
                 return;
             }
@@ -204,35 +222,22 @@ void ReadMaterialLedgers(db::Session& session, std::map<std::string, MaterialLed
                          std::optional<std::int32_t> pendingDay) {
     std::shared_ptr<db::SharedTable> table = session.open("Raktarmozgas");
     const db::TableFile& file = table->file();
-    const db::RecordCodec& codec = file.codec();
-    const int codeField = file.fieldIndex("Anyagkod");
-    const int dateField = file.fieldIndex("Datum");
-    const int quantityField = file.fieldIndex("Menny");
-    const auto bytes = [&](std::span<const std::uint8_t> raw, int field) {
-        const std::size_t at = static_cast<std::size_t>(codec.offset(field));
-        return raw.subspan(at, static_cast<std::size_t>(codec.fields()[field].size));
-    };
+    const LedgerColumns columns(file);
     std::vector<std::pair<std::vector<std::uint8_t>, MaterialLedger*>> codes;
-    for (auto& [code, material] : materials) {
-        std::vector<std::uint8_t> probe(static_cast<std::size_t>(codec.recordSize()), 0);
-        codec.encode(db::Value(code), codeField, probe);
-        const auto encoded = bytes(probe, codeField);
-        codes.emplace_back(std::vector<std::uint8_t>(encoded.begin(), encoded.end()), &material);
-    }
+    for (auto& [code, material] : materials)
+        codes.emplace_back(columns.storedCode(code), &material);
     file.scan([&](db::RecordPos, std::span<const std::uint8_t> raw) {
-        const auto rowCode = bytes(raw, codeField);
+        const auto rowCode = columns.bytes(raw, columns.code);
         const auto it = std::ranges::find_if(
             codes, [&](const auto& code) { return std::ranges::equal(code.first, rowCode); });
         if (it == codes.end())
             return true;
-        const db::Value date = codec.decode(raw, dateField);
+        const db::Value date = columns.codec.decode(raw, columns.date);
         const auto* dated = std::get_if<db::Date>(&date);
         if (!dated && !pendingDay)
             return true;
         const std::int32_t day = dated ? dated->days : *pendingDay;
-        const db::Value quantity = codec.decode(raw, quantityField);
-        const auto* number = std::get_if<double>(&quantity);
-        const double menny = number ? *number : 0.0;
+        const double menny = columns.quantityOf(raw);
         MaterialLedger& material = *it->second;
         if (day < material.from)
             material.before += menny;
