@@ -30,7 +30,6 @@
 #include "resources/commands.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -79,7 +78,7 @@ std::vector<std::string> TablesWithKeptJournals(const std::filesystem::path& dir
         const std::string_view number = std::string_view(lower).substr(
             at == std::string::npos ? lower.size() : at + kKept.size());
         if (at == 0 || number.empty() ||
-            !std::all_of(number.begin(), number.end(), [](char c) { return std::isdigit(c); }))
+            !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
         tables.emplace(lower.substr(0, at), name.substr(0, at));
     }
